@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Imgtools.h"
+#include "imgtools/Imgtools.h"
 
 namespace {
 

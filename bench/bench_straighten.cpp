@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ImgtoolsStraighten.h"
+#include "imgtools/ImgtoolsStraighten.h"
 
 namespace {
 

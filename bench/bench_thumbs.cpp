@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Jpegexif.h"
-#include "PictureioThumbs.h"
+#include "jpegexif/Jpegexif.h"
+#include "pictureio/PictureioThumbs.h"
 #include "platform/Bitmap.h"
 #include "platform/JpegImage.h"
 #include "platform/Ui.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "Jpegexif.h"
+#include "jpegexif/Jpegexif.h"
 #include "platform/Bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

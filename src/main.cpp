@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "ApUnit1.h"
+#include "forms/apunit1/ApUnit1.h"
 #include "platform/Canvas.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/QtUi.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Imgtools.h"
+#include "imgtools/Imgtools.h"
 #include "Pixels.h"
 
 namespace {

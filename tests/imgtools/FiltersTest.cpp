@@ -1,7 +1,7 @@
 // 3 x 3 kernels, mosaic and the differential picture.
 #include <gtest/gtest.h>
 
-#include "Imgtools.h"
+#include "imgtools/Imgtools.h"
 #include "Pixels.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Quarter turns, mirror, fixed scaling, margins and the raised border.
 #include <gtest/gtest.h>
 
-#include "Imgtools.h"
+#include "imgtools/Imgtools.h"
 #include "Pixels.h"
 
 namespace {

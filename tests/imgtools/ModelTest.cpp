@@ -1,7 +1,7 @@
 // The frame shape test and the outside-ellipse fill.
 #include <gtest/gtest.h>
 
-#include "Imgtools.h"
+#include "imgtools/Imgtools.h"
 #include "Pixels.h"
 
 namespace {

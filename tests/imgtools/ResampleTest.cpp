@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "Imgtools.h"
+#include "imgtools/Imgtools.h"
 #include "Pixels.h"
 
 namespace {

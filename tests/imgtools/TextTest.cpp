@@ -1,7 +1,7 @@
 // Free text at the frame and the shot-date stamp.
 #include <gtest/gtest.h>
 
-#include "Imgtools.h"
+#include "imgtools/Imgtools.h"
 #include "Pixels.h"
 
 namespace {

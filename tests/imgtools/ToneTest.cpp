@@ -1,7 +1,7 @@
 // Contrast, dark-area contrast, grey scale and the white/black swap.
 #include <gtest/gtest.h>
 
-#include "Imgtools.h"
+#include "imgtools/Imgtools.h"
 #include "Pixels.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Whiteboard cleaning and its stages.
 #include <gtest/gtest.h>
 
-#include "Imgtools.h"
+#include "imgtools/Imgtools.h"
 #include "Pixels.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "support/ScriptedUi.h"
 
-#include <QApplication>
-#include <QDialog>
+#include <gtest/gtest.h>
 
 namespace {
 int FirstButton(TMsgDlgButtons b) {
@@ -74,18 +73,11 @@ bool ScriptedUi::ColorDialog(TColor& color) {
 }
 
 int ScriptedUi::ShowModal(QDialog& dialog) {
-  ModalShown.push_back(dialog.objectName().toStdString());
-  dialog.setResult(mrNone);
-  dialog.show();
-  QApplication::processEvents();
-  int result = mrCancel;
-  if (!Modals.empty()) {
-    auto script = std::move(Modals.front());
-    Modals.pop_front();
-    result = script(dialog);
+  if (!ModalRunner) {
+    ADD_FAILURE() << "a window-free test showed a dialog";
+    return mrCancel;
   }
-  dialog.hide();
-  return result;
+  return ModalRunner(*this, dialog);
 }
 
 bool ScriptedUi::ShellOpen(const std::string& target) {

@@ -47,7 +47,10 @@ class ScriptedUi : public Ui {
   bool SaveDialog(TFileDialog& d) override;
   bool PrintDialog(QPrinter& printer) override;
   bool ColorDialog(TColor& color) override;
+  // Runs ModalRunner; a window-free test has none and fails when a dialog is shown.
   int ShowModal(QDialog& dialog) override;
+  // Set by the main of the window tests: shows the dialog and runs the next script.
+  static inline int (*ModalRunner)(ScriptedUi& ui, QDialog& dialog) = nullptr;
   void Beep() override { ++Beeps; }
   bool ShellOpen(const std::string& target) override;
   bool StartElevated(const std::string& program, const std::string& params) override;

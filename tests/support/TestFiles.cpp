@@ -8,6 +8,18 @@
 #include <stdexcept>
 #include <sys/wait.h>
 
+#include "platform/Canvas.h"
+
+void PrepareTestEnvironment() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static TempDir runtime;
+  setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  static TempDir dataHome;
+  setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
+}
+
+void PrepareTestFonts() { InstallFontSubstitutions(); }
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kestrel-test-XXXXXX";

@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
+// Before the application object: offscreen Qt unless a display is asked for, a private runtime
+// folder and a fresh data home, both removed at exit.
+void PrepareTestEnvironment();
+// After it: the system's font names mapped to the installed Japanese faces.
+void PrepareTestFonts();
+
 // A fresh 0700 folder under $TMPDIR (or /tmp), removed with everything in it on destruction.
 class TempDir {
  public:

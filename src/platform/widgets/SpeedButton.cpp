@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
-#include "Designassist.h"
+#include "designassist/Designassist.h"
 
 namespace {
 // State i of the strip, with the pixels of the bottom-left colour made transparent.
