@@ -46,6 +46,9 @@ inline int FrameShape(const FrameShapeTest& t, int x, int y) {
 // edge ring becomes the per-channel average with it (X = 0).
 void FillOutsideEllipse(TBitmap& bmp, uint32_t pixelValue);
 
+// dst becomes a 32-bit copy of the part of src (32-bit) inside r, r clipped to src first.
+void CopyFramed(TBitmap& dst, const TBitmap& src, const TRect& r);
+
 // Draws the whole of src into (L, T, R, B) of dst: a copy for equal sizes, block averages when
 // a side is at least halved, bilinear otherwise. A side under 2 pixels of either bitmap is
 // first grown to 2 (in place); a rectangle that the clipping turns inside out draws nothing.

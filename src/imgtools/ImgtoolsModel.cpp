@@ -100,6 +100,18 @@ void BlendRun(uint32_t* __restrict p, int a, int b, uint32_t c) {
 }
 }  // namespace
 
+void CopyFramed(TBitmap& dst, const TBitmap& src, const TRect& r) {
+  const int L = std::clamp<int>(r.Left, 0, src.Width()), T = std::clamp<int>(r.Top, 0, src.Height());
+  const int R = std::clamp<int>(r.Right, L, src.Width()), B = std::clamp<int>(r.Bottom, T, src.Height());
+  if (dst.PixelFormat() != pf32bit || dst.Width() != R - L || dst.Height() != B - T) {
+    dst.SetSize(0, 0);  // nothing worth keeping: avoid copying the old pixels
+    dst.SetPixelFormat(pf32bit);
+    dst.SetSize(R - L, B - T);
+  }
+  for (int y = T; y < B; ++y)
+    std::memcpy(dst.ScanLine(y - T), src.ScanLine(y) + std::size_t(L) * 4, std::size_t(R - L) * 4);
+}
+
 void FillOutsideEllipse(TBitmap& bmp, uint32_t pixelValue) {
   bmp.SetPixelFormat(pf32bit);
   const int W = bmp.Width(), H = bmp.Height();

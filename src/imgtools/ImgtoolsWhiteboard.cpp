@@ -217,8 +217,7 @@ void WhiteboardClean(TBitmap& bmp, const TRect& frame, bool strong) {
   const int w = R - L, h = B - T;
   const double f = 1600.0 / w < 1 ? 1600.0 / w : 1;
   TBitmap& framed = ScratchBitmap(f < 1 ? kScratchFull : kScratchWork, w, h);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(framed.ScanLine(y), bmp.ScanLine(T + y) + std::ptrdiff_t(L) * 4, std::size_t(w) * 4);
+  CopyFramed(framed, bmp, {L, T, R, B});
   TBitmap* work = &framed;
   if (f < 1) {
     const int sw = static_cast<int>(w * f), sh = static_cast<int>(h * f);

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-#include <cstring>
 
 #include "forms/apunit1/ApUnit1.h"
 #include "imgtools/Imgtools.h"
@@ -102,18 +101,11 @@ bool TForm1::CutAndResize() {
   // Negative sizes typed into the dialog count as not given.
   const int dstW = std::max(DstWidth, 0), dstH = std::max(DstHeight, 0);
   bool changed = false;
-  auto copyFramed = [&](TBitmap& part) {
-    part.SetPixelFormat(pf32bit);
-    part.SetSize(r.Width(), r.Height());
-    for (int y = 0; y < part.Height(); ++y)
-      std::memcpy(part.ScanLine(y), WorkBitmap.ScanLine(r.Top + y) + std::size_t(r.Left) * 4,
-                  std::size_t(part.Width()) * 4);
-  };
   if (r.Width() > 0 && r.Height() > 0) {
     if (dstW == 0 && dstH == 0) {
       if (!(r == whole)) {
         TBitmap part;
-        copyFramed(part);
+        CopyFramed(part, WorkBitmap, r);
         WorkBitmap.Swap(part);
         changed = true;
       }
@@ -123,7 +115,7 @@ bool TForm1::CutAndResize() {
       if (oh == 0) oh = int(int64_t(H) * dstW / W);
       if (!(r == whole && ow == W && oh == H)) {
         TBitmap part;
-        copyFramed(part);
+        CopyFramed(part, WorkBitmap, r);
         WorkBitmap.SetSize(ow, oh);
         ResampleInto(WorkBitmap, 0, 0, ow, oh, part);
         changed = true;
