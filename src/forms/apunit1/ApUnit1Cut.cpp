@@ -80,10 +80,7 @@ void TForm1::CmdCutExecClick(QObject*) { ExecuteCut(AskSizeEveryCut); }
 
 void TForm1::ExecuteCut(bool askSize) {
   if (askSize) BtnDstCutSizeClick(BtnDstCutSize);
-  SetScreenCursor(crHourGlass);
-  struct Restore {
-    ~Restore() { SetScreenCursor(crDefault); }
-  } restore;
+  THourGlassCursor hourGlass;
   if (CutAndResize()) {
     PushUndo(true);
     CbxEllip->setChecked(false);

@@ -26,12 +26,6 @@ const char* const kOpenFilter =
     "イメージ (*.bmp;*.jpg;*.jpeg;*gif)|*.bmp;*.jpg;*.jpeg;*.gif|ビットマップ (*.bmp)|*.bmp|"
     "ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|ＧＩＦﾌｧｲﾙ(*.gif)|*.gif";
 const char* const kSaveFilter = "ビットマップ (*.bmp)|*.bmp|ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|GIFﾌｧｲﾙ(*.gif)|*.gif";
-
-// The hour glass until the command ends, however it ends.
-struct HourGlass {
-  HourGlass() { SetScreenCursor(crHourGlass); }
-  ~HourGlass() { SetScreenCursor(crDefault); }
-};
 }  // namespace
 
 void TForm1::TakePicture() {
@@ -67,7 +61,7 @@ void TForm1::Open1Click(QObject*) {
   TFileDialog d{"開く", CurrentFolder, kOpenFilter, OpenDialogFileName, "BMP", 1};
   const bool chosen = TheUi().OpenPictureDialog(d);
   QApplication::processEvents();
-  HourGlass hourGlass;
+  THourGlassCursor hourGlass;
   struct Finish {
     TForm1* f;
     ~Finish() {
@@ -122,7 +116,7 @@ void TForm1::Save1Click(QObject* Sender) {
     return;
   }
   const bool fresh = !files::FileExists(CurrentFileName);
-  HourGlass hourGlass;
+  THourGlassCursor hourGlass;
   SaveWorkPicture(fresh);
 }
 
@@ -148,7 +142,7 @@ void TForm1::SaveAs1Click(QObject*) {
                 SaveFilterIndex};
   const bool chosen = TheUi().SaveDialog(d);
   QApplication::processEvents();
-  HourGlass hourGlass;
+  THourGlassCursor hourGlass;
   if (!chosen) return;
   SaveFilterIndex = d.FilterIndex;
   CurrentFileName = d.FileName;
@@ -157,7 +151,7 @@ void TForm1::SaveAs1Click(QObject*) {
 
 void TForm1::Print1Click(QObject*) {
   if (!TheUi().PrintDialog(*Printer)) return;
-  HourGlass hourGlass;
+  THourGlassCursor hourGlass;
   TPrintJob job(*Printer);
   const int64_t W = WorkBitmap.Width(), H = WorkBitmap.Height();
   const int64_t PW = job.PageWidth(), PH = job.PageHeight();
@@ -174,7 +168,7 @@ void TForm1::fmenu0Click(QObject* Sender) {
   const std::string name = Reopen.Items[std::size_t(it - ReopenItems.begin())].Caption;
   if (!files::FileExists(name)) return;
   AddToReopenList(CurrentFileName);
-  HourGlass hourGlass;
+  THourGlassCursor hourGlass;
   if (!LoadWorkPicture(name)) return;
   SaveDialogFileName = name;
   CurrentFileName = name;
@@ -197,7 +191,7 @@ void TForm1::FillFileList(const std::string& name) {
   FileList1->clear();
   for (const std::string& e : entries) FileList1->addItem(QString::fromStdString(e));
   FileList1->setCurrentRow(EntryIndexOf(entries, name));
-  HourGlass hourGlass;
+  THourGlassCursor hourGlass;
   Thumbs.SyncThumbIndex(entries);
 }
 
