@@ -17,31 +17,11 @@
 #include "forms/apunit1/model/ApUnit1Version.h"
 #include "forms/unitopening/Unitopening.h"
 #include "platform/widgets/ClickLabel.h"
+#include "platform/widgets/FormBuild.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/PaintBox.h"
 
 namespace {
-QColor Colour(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
-QFrame* MakePanel(QWidget* parent, const char* name, TColor colour) {
-  auto* p = new QFrame(parent);
-  p->setObjectName(name);
-  p->setAutoFillBackground(true);
-  QPalette pal = p->palette();
-  pal.setColor(QPalette::Window, Colour(colour));
-  p->setPalette(pal);
-  return p;
-}
-
-QToolButton* MakeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(QString::fromUtf8(caption));
-  b->setToolTip(QString::fromUtf8(hint));
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
 QToolButton* MakeGlyphButton(QWidget* parent, const char* name, TToolGlyph glyph, const char* hint) {
   QToolButton* b = MakeButton(parent, name, "", hint);
   b->setIcon(ToolGlyph(glyph));
@@ -124,9 +104,7 @@ void TForm1::BuildLayout() {
   right->setContentsMargins(0, 0, 0, 0);
   FileList1 = new QListWidget(PnlRight);
   FileList1->setObjectName("FileList1");
-  QPalette listPal = FileList1->palette();
-  listPal.setColor(QPalette::Base, Colour(15716546));
-  FileList1->setPalette(listPal);
+  SetColour(FileList1, 15716546, QPalette::Base);
   right->addWidget(FileList1);
   middle->addWidget(PnlRight);
   rows->addLayout(middle, 1);

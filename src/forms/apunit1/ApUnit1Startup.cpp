@@ -19,6 +19,7 @@
 #include "forms/unitopening/Unitopening.h"
 #include "platform/Files.h"
 #include "platform/Ui.h"
+#include "platform/widgets/FormBuild.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/PaintBox.h"
 #include "platform/widgets/SpeedButton.h"
@@ -168,9 +169,7 @@ void TForm1::LoadSettings() {
   CurrentFolder = s.Path1;
   CurrentFileName = s.Name1;
   BgColor = s.BgColor;
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(GetRValue(BgColor), GetGValue(BgColor), GetBValue(BgColor)));
-  setPalette(pal);
+  SetColour(this, BgColor);
   SrcRatioW = s.SrcRatioW;
   SrcRatioH = s.SrcRatioH;
   DstWidth = s.DstWidth;

@@ -10,6 +10,7 @@
 #include "forms/apunit1/model/ApUnit1ViewMath.h"
 #include "platform/Canvas.h"
 #include "platform/widgets/Cursor.h"
+#include "platform/widgets/FormBuild.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/PaintBox.h"
 
@@ -134,9 +135,7 @@ void TForm1::ColourReadoutAt(int X, int Y) {
   LbG->setText(QString::fromStdString(r.G));
   LbB->setText(QString::fromStdString(r.B));
   LbY->setText(QString::fromStdString(r.Y));
-  QPalette pal = PnlColorMon->palette();
-  pal.setColor(QPalette::Window, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-  PnlColorMon->setPalette(pal);
+  SetColour(PnlColorMon, c);
 }
 
 void TForm1::BtnHOMEClick(QObject*) {
