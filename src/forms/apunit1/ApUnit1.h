@@ -23,6 +23,7 @@ class QPrinter;
 class QToolButton;
 class TFormCut;
 class TPaintBox;
+class TSpeedButton;
 class TfmOpening;
 
 // What the program was started with.
@@ -65,8 +66,9 @@ class TForm1 : public QMainWindow {
   QFrame *Panel2, *Panel3, *PnlRight, *PnlBottom, *PnlColorMon;
   TPaintBox* PaintBox1;
   QLabel *lbPictureSize, *lbHomePage, *LbR, *LbG, *LbB, *LbY, *LbAllOpe;
-  QToolButton *BtnHOME, *CmdUnDo, *CmdReDo, *BtnOpen1, *BtnSave1, *BtnPrint1;
-  QToolButton *BtnSrcCutSize, *BtnDstCutSize, *CmdCutExec;
+  TSpeedButton* BtnHOME;
+  QToolButton *CmdUnDo, *CmdReDo, *BtnOpen1, *BtnSave1, *BtnPrint1;
+  TSpeedButton *BtnSrcCutSize, *BtnDstCutSize, *CmdCutExec;
   QLabel *lbSrcCutSize, *lbDstCutSize;
   QCheckBox* CbxEllip;
   QListWidget* FileList1;

@@ -10,6 +10,7 @@
 #include "forms/unitcut/model/UnitcutSize.h"
 #include "platform/Ui.h"
 #include "platform/widgets/Cursor.h"
+#include "platform/widgets/SpeedButton.h"
 
 namespace {
 QString SizeLabel(int w, int h, bool starsForZero) {

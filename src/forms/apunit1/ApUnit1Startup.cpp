@@ -13,6 +13,7 @@
 #include "forms/apunit1/model/ApUnit1Pictures.h"
 #include "forms/apunit1/model/ApUnit1Settings.h"
 #include "forms/apunit1/model/ApUnit1Version.h"
+#include "forms/common/FaceButtons.h"
 #include "designassist/Designassist.h"
 #include "pictureio/Pictureio.h"
 #include "forms/unitcut/Unitcut.h"
@@ -22,7 +23,6 @@
 #include "platform/widgets/FormBuild.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/PaintBox.h"
-#include "platform/widgets/SpeedButton.h"
 
 namespace {
 bool StartsWithSwitch(const std::string& arg, const char* sw) {
@@ -39,7 +39,7 @@ std::string DataHome() {
 
 void TForm1::PaintButtonFaces() {
   DrawButtonBase(ImgButtonBase);
-  for (QToolButton* b : {BtnSrcCutSize, BtnDstCutSize}) PaintSpeedButton(b, &ImgButtonBase, 0xFFFFAA);
+  for (TSpeedButton* b : {BtnSrcCutSize, BtnDstCutSize}) PaintSpeedButton(b, &ImgButtonBase, 0xFFFFAA);
   PaintSpeedButton(CmdCutExec, &ImgButtonBase, 0xAAFFFF);
   PaintSpeedButton(BtnHOME, &ImgButtonBase, 0);
 }

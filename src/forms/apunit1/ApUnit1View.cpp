@@ -10,6 +10,7 @@
 #include "forms/apunit1/model/ApUnit1ViewMath.h"
 #include "platform/Canvas.h"
 #include "platform/widgets/Cursor.h"
+#include "platform/widgets/SpeedButton.h"
 #include "platform/widgets/FormBuild.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/PaintBox.h"

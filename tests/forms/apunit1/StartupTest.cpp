@@ -194,3 +194,24 @@ TEST(Startup, SpeedButtonsCarryTheirPaintedFaces) {
     EXPECT_NE(up.pixel(3, 2), disabled.pixel(3, 2));
   }
 }
+
+TEST(Startup, APaintedButtonShowsItsPressedFaceWhileTheMouseHoldsIt) {
+  FormEnv env;
+  auto form = env.Start();
+  ShowPlainPicture(*form, 64, 48, clWhite);
+  form->CutRect = {8, 8, 16, 16};
+  TSpeedButton* home = form->BtnHOME;
+  // The screen in the middle of the face's top band, left of the caption.
+  auto shown = [&] { return home->parentWidget()->grab(home->geometry()).toImage().pixel(2 + 3, 1 + 3); };
+  const QRgb up = shown();
+  EXPECT_GT(qRed(up), 180);  // white tint: a light grey
+  EXPECT_LT(std::abs(qRed(up) - qGreen(up)), 8);
+  QTest::mousePress(home, Qt::LeftButton, {}, QPoint(60, 12));
+  const QRgb pressed = shown();
+  EXPECT_LE(qRed(pressed), 170);  // light green
+  EXPECT_LE(qBlue(pressed), 170);
+  EXPECT_GT(qGreen(pressed), 180);
+  QTest::mouseRelease(home, Qt::LeftButton, {}, QPoint(60, 12));
+  EXPECT_EQ(shown(), up);
+  EXPECT_EQ(form->CutRect, (TRect{0, 0, 64, 48}));
+}
