@@ -136,10 +136,7 @@ TFormCut::TFormCut(QWidget* parent) : QDialog(parent) {
     Guard([this] { BtnClearClick(BtnClear); });
     done(mrOk);
   });
-  connect(BitBtnOK, &QPushButton::clicked, this, [this] {
-    Guard([this] { BitBtnOKClick(BitBtnOK); });
-    done(mrOk);
-  });
+  connect(BitBtnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(BitBtnCancel, &QPushButton::clicked, this, [this] {
     Guard([this] { BitBtnCancelClick(BitBtnCancel); });
     done(mrCancel);
@@ -194,7 +191,5 @@ void TFormCut::BtnClearClick(QObject*) {
   EditH->clear();
   FormShow();
 }
-
-void TFormCut::BitBtnOKClick(QObject*) {}
 
 void TFormCut::BitBtnCancelClick(QObject*) { FormShow(); }
