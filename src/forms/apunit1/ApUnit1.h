@@ -46,7 +46,7 @@ class TForm1 : public QMainWindow {
   bool AskSizeEveryCut = false;
   TColor BgColor = 0xC0C0C0;
   TReopenList Reopen;
-  TUndoHistory History;
+  TUndoRing UndoRing;
   TThumbList Thumbs;  // the folder list's thumbnails
   std::string OpenDialogFileName, SaveDialogFileName;
   int SaveFilterIndex = 1;
@@ -111,7 +111,6 @@ class TForm1 : public QMainWindow {
   void CmdReDoClick(QObject* Sender);
   void Edit1Click(QObject* Sender);
   void DeleteUndoFiles();
-  std::string UndoFileName(int slot) const { return History.UndoFileName(slot); }
 
   // Cut sizes and the cut.
   void BtnSrcCutSizeClick(QObject* Sender);
@@ -154,7 +153,7 @@ class TForm1 : public QMainWindow {
   void BuildMenus();
   void PaintButtonFaces();
   void UpdateUndoButtons();
-  void RestoreState(const TUndoHistory::Slot& s);
+  void RestoreState(const TUndoRing::Slot& s);
   void SaveWorkPicture(bool asNewPicture);
   void SyncReopenMenu();
   void ColourReadoutAt(int X, int Y);

@@ -74,7 +74,7 @@ void TForm1::FormCreate() {
   PaintButtonFaces();
 
   UndoRunId = TheUi().TickCount();
-  History = TUndoHistory(DataFolder, UndoRunId);
+  UndoRing = TUndoRing(DataFolder, UndoRunId);
   ViewBitmap.SetPixelFormat(pf32bit);
   FormCut = new TFormCut(this);
   LoadSettings();

@@ -71,11 +71,11 @@ TEST(Cut, EdgeCases) {
     form->DstWidth = c.dstW;
     form->DstHeight = c.dstH;
     form->CbxEllip->setChecked(c.ellipse);
-    const int top = form->History.Top();
+    const int top = form->UndoRing.Top();
     form->ExecuteCut(false);
     EXPECT_EQ(form->WorkBitmap.Width(), c.outW);
     EXPECT_EQ(form->WorkBitmap.Height(), c.outH);
-    EXPECT_EQ(form->History.Top() == top + 1, c.recorded);
+    EXPECT_EQ(form->UndoRing.Top() == top + 1, c.recorded);
     EXPECT_EQ(form->CbxEllip->isChecked(), c.ellipse && !c.recorded);
     if (c.recorded) {
       EXPECT_EQ(form->CutRect, (TRect{0, 0, c.outW, c.outH}));
