@@ -89,16 +89,17 @@ void TForm1::FormCreate() {
 
   if (!TheUi().Modifiers().Ctrl) {
     if (!startup_.Args.empty())
-      CurrentFileName = files::FileExists(startup_.Args[0]) ? startup_.Args[0] : std::string();
+      FileNames.CurrentFileName = files::FileExists(startup_.Args[0]) ? startup_.Args[0] : std::string();
     // A picture that cannot be read is reported and forgotten, so that a later save cannot
     // write the start picture over it.
     bool loaded = false;
-    if (files::FileExists(CurrentFileName)) Guard([&] { loaded = LoadWorkPicture(CurrentFileName); });
+    const std::string& name = FileNames.CurrentFileName;
+    if (files::FileExists(name)) Guard([&] { loaded = LoadWorkPicture(name); });
     if (loaded) {
-      SaveDialogFileName = CurrentFileName;
-      FillFileList(CurrentFileName);
+      FileNames.SaveDialogFileName = FileNames.CurrentFileName;
+      FillFileList(FileNames.CurrentFileName);
     } else {
-      CurrentFileName.clear();
+      FileNames.CurrentFileName.clear();
     }
   }
   ShowPicture(true);
@@ -159,36 +160,28 @@ void TForm1::closeEvent(QCloseEvent* e) {
 void TForm1::FormClose() {
   // In download mode nothing was read, so nothing is written either.
   if (DataFolder.empty()) return;
-  AddToReopenList(CurrentFileName);
+  AddToReopenList(FileNames.CurrentFileName);
   DeleteUndoFiles();
   SaveSettings();
 }
 
 void TForm1::LoadSettings() {
   const TSettings s = ReadSettings(SettingsFileName());
-  CurrentFolder = s.Path1;
-  CurrentFileName = s.Name1;
+  FileNames.CurrentFolder = s.Path1;
+  FileNames.CurrentFileName = s.Name1;
   BgColor = s.BgColor;
   SetColour(this, BgColor);
-  SrcRatioW = s.SrcRatioW;
-  SrcRatioH = s.SrcRatioH;
-  DstWidth = s.DstWidth;
-  DstHeight = s.DstHeight;
-  AskSizeEveryCut = s.AskSizeEveryCut;
+  Cut = s.Cut;
   for (int i = 0; i < 10; ++i) Reopen.Items[i].Caption = s.Reopen[i];
   AddToReopenList("");
 }
 
 void TForm1::SaveSettings() {
   TSettings s;
-  s.Path1 = CurrentFolder;
-  s.Name1 = CurrentFileName;
+  s.Path1 = FileNames.CurrentFolder;
+  s.Name1 = FileNames.CurrentFileName;
   s.BgColor = BgColor;
-  s.SrcRatioW = SrcRatioW;
-  s.SrcRatioH = SrcRatioH;
-  s.DstWidth = DstWidth;
-  s.DstHeight = DstHeight;
-  s.AskSizeEveryCut = AskSizeEveryCut;
+  s.Cut = Cut;
   for (int i = 0; i < 10; ++i) s.Reopen[i] = Reopen.Items[i].Caption;
   WriteSettings(SettingsFileName(), s);
 }

@@ -14,14 +14,14 @@ void TForm1::ResetUndo() { UndoRing.Reset(); }
 
 void TForm1::PushUndo(bool resetFrame) {
   const TRect whole{0, 0, WorkBitmap.Width(), WorkBitmap.Height()};
-  UndoRing.Push(WorkBitmap, CutRect, CurrentFileName, resetFrame ? whole : CutRect, Info);
+  UndoRing.Push(WorkBitmap, CutRect, FileNames.CurrentFileName, resetFrame ? whole : CutRect, Info);
   if (resetFrame) CutRect = whole;
   CmdUnDo->setEnabled(true);
   CmdReDo->setEnabled(false);
 }
 
 void TForm1::RestoreState(const TUndoRing::Slot& s) {
-  CurrentFileName = s.FileName;
+  FileNames.CurrentFileName = s.FileName;
   CutRect = s.CutRect;
   Info = s.Info;
   ShowPicture(false);

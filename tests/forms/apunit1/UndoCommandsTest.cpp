@@ -17,25 +17,25 @@ TEST(UndoCommands, UndoAndRedoThroughTheWindow) {
   EXPECT_TRUE(files::FileExists(env.DataFolderFor("kestrelframe") + "Undo000000FF_001.$x$"));
 
   // One change: a cut of the framed part.
-  form->CurrentFileName = "/pictures/first.jpg";
+  form->FileNames.CurrentFileName = "/pictures/first.jpg";
   form->CutRect = {10, 20, 110, 70};
   form->ExecuteCut(false);
   EXPECT_EQ(form->WorkBitmap.Width(), 100);
   EXPECT_TRUE(files::FileExists(env.DataFolderFor("kestrelframe") + "Undo000000FF_002.$x$"));
   EXPECT_TRUE(form->CmdUnDo->isEnabled());
-  form->CurrentFileName = "/pictures/renamed.jpg";
+  form->FileNames.CurrentFileName = "/pictures/renamed.jpg";
 
   QTest::mouseClick(form->CmdUnDo, Qt::LeftButton);
   EXPECT_EQ(form->WorkBitmap.Width(), 420);
   EXPECT_EQ(form->CutRect, (TRect{10, 20, 110, 70}));
-  EXPECT_EQ(form->CurrentFileName, "");
+  EXPECT_EQ(form->FileNames.CurrentFileName, "");
   EXPECT_FALSE(form->CmdUnDo->isEnabled());
   EXPECT_TRUE(form->CmdReDo->isEnabled());
 
   QTest::mouseClick(form->CmdReDo, Qt::LeftButton);
   EXPECT_EQ(form->WorkBitmap.Width(), 100);
   EXPECT_EQ(form->CutRect, (TRect{0, 0, 100, 50}));
-  EXPECT_EQ(form->CurrentFileName, "/pictures/first.jpg");
+  EXPECT_EQ(form->FileNames.CurrentFileName, "/pictures/first.jpg");
   EXPECT_TRUE(form->CmdUnDo->isEnabled());
   EXPECT_FALSE(form->CmdReDo->isEnabled());
 
