@@ -5,7 +5,7 @@
 #include <QToolButton>
 
 #include "forms/apunit1/ApUnit1.h"
-#include "imgtools/Imgtools.h"
+#include "forms/apunit1/model/ApUnit1CutWork.h"
 #include "forms/unitcut/Unitcut.h"
 #include "forms/unitcut/model/UnitcutSize.h"
 #include "platform/Ui.h"
@@ -28,22 +28,7 @@ void TForm1::BtnSrcCutSizeClick(QObject* Sender) {
   if (Sender && TheUi().ShowModal(*FormCut) == mrOk) {
     Cut.SrcRatioW = NumberIn(FormCut->EditW);
     Cut.SrcRatioH = NumberIn(FormCut->EditH);
-    const int W = WorkBitmap.Width(), H = WorkBitmap.Height();
-    if (Cut.SrcRatioW > 0) {
-      CutRect.Right = CutRect.Left + std::min(Cut.SrcRatioW, W);
-      if (const int e = CutRect.Right - W; e > 0) {
-        CutRect.Left -= e;
-        CutRect.Right -= e;
-      }
-    }
-    if (Cut.SrcRatioH > 0) {
-      CutRect.Bottom = CutRect.Top + std::min(Cut.SrcRatioH, H);
-      if (const int e = CutRect.Bottom - H; e > 0) {
-        CutRect.Top -= e;
-        CutRect.Bottom -= e;
-      }
-    }
-    if (Cut.SrcRatioW < 1 && Cut.SrcRatioH < 1) CutRect = {0, 0, W, H};
+    CutRect = FitFrameToRatio(CutRect, Cut.SrcRatioW, Cut.SrcRatioH, WorkBitmap.Width(), WorkBitmap.Height());
     RedrawFrame();
   }
   const bool ratio = int64_t(Cut.SrcRatioW) * Cut.SrcRatioH != 0;
@@ -90,39 +75,5 @@ void TForm1::ExecuteCut(bool askSize) {
 }
 
 bool TForm1::CutAndResize() {
-  const int W = WorkBitmap.Width(), H = WorkBitmap.Height();
-  const TRect whole{0, 0, W, H};
-  // The frame made by the mouse lies inside the picture; keys and commands keep it there too,
-  // but a damaged frame must not read outside the picture.
-  const TRect r{std::clamp(CutRect.Left, 0, W), std::clamp(CutRect.Top, 0, H), std::clamp(CutRect.Right, 0, W),
-                std::clamp(CutRect.Bottom, 0, H)};
-  // Negative sizes typed into the dialog count as not given.
-  const int dstW = std::max(Cut.DstWidth, 0), dstH = std::max(Cut.DstHeight, 0);
-  bool changed = false;
-  if (r.Width() > 0 && r.Height() > 0) {
-    if (dstW == 0 && dstH == 0) {
-      if (!(r == whole)) {
-        TBitmap part;
-        CopyFramed(part, WorkBitmap, r);
-        WorkBitmap.Swap(part);
-        changed = true;
-      }
-    } else {
-      int ow = dstW, oh = dstH;
-      if (ow == 0) ow = int(int64_t(W) * dstH / H);
-      if (oh == 0) oh = int(int64_t(H) * dstW / W);
-      if (!(r == whole && ow == W && oh == H)) {
-        TBitmap part;
-        CopyFramed(part, WorkBitmap, r);
-        WorkBitmap.SetSize(ow, oh);
-        ResampleInto(WorkBitmap, 0, 0, ow, oh, part);
-        changed = true;
-      }
-    }
-  }
-  if (CbxEllip->isChecked()) {
-    FillOutsideEllipse(WorkBitmap, 0x00FFFFFF);
-    changed = true;
-  }
-  return changed;
+  return CutToFrame(WorkBitmap, CutRect, Cut.DstWidth, Cut.DstHeight, CbxEllip->isChecked());
 }
