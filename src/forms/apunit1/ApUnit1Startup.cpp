@@ -3,21 +3,21 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QToolButton>
 #include <QListWidget>
 #include <QTimer>
-#include <cstdlib>
+#include <QToolButton>
 #include <strings.h>
 
+#include "designassist/Designassist.h"
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/model/ApUnit1DataFolder.h"
 #include "forms/apunit1/model/ApUnit1Pictures.h"
 #include "forms/apunit1/model/ApUnit1Settings.h"
 #include "forms/apunit1/model/ApUnit1Version.h"
 #include "forms/common/FaceButtons.h"
-#include "designassist/Designassist.h"
-#include "pictureio/Pictureio.h"
 #include "forms/unitcut/Unitcut.h"
 #include "forms/unitopening/Unitopening.h"
+#include "pictureio/Pictureio.h"
 #include "platform/Files.h"
 #include "platform/Ui.h"
 #include "platform/widgets/FormBuild.h"
@@ -27,13 +27,6 @@
 namespace {
 bool StartsWithSwitch(const std::string& arg, const char* sw) {
   return arg.size() >= 2 && strncasecmp(arg.c_str(), sw, 2) == 0;
-}
-
-// $XDG_DATA_HOME, else ~/.local/share; empty when neither is known.
-std::string DataHome() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return x;
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share";
-  return {};
 }
 }  // namespace
 
@@ -54,16 +47,9 @@ void TForm1::FormCreate() {
   setWindowState(windowState() | Qt::WindowMaximized);
   if (DownloadMode()) return;
 
-  // Data folder: a per-program folder under the user's data home, else the program's folder.
-  DataFolder = files::ExtractFilePath(startup_.ProgramFile);
-  ExeBaseName = files::ChangeFileExt(files::ExtractFileName(startup_.ProgramFile), "");
-  const std::string home = DataHome();
-  if (!home.empty() && files::DirectoryExists(home)) {
-    const std::string lib = files::IncludeTrailingPathDelimiter(home) + "TARNLIB/";
-    files::CreateDir(lib);
-    files::CreateDir(lib + ExeBaseName + "/");
-    if (files::DirectoryExists(lib + ExeBaseName)) DataFolder = lib + ExeBaseName + "/";
-  }
+  // A folder of its own under the user's data home, else the program's folder.
+  ExeBaseName = ExeBaseNameOf(startup_.ProgramFile);
+  DataFolder = ChooseDataFolder(startup_.ProgramFile, DataHome());
   files::SetCurrentDir(DataFolder);
   Thumbs.InitThumbs();
 
