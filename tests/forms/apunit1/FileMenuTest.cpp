@@ -14,9 +14,10 @@
 #include <QUrl>
 
 #include "FormFixture.h"
-#include "pictureio/Pictureio.h"
 #include "forms/unitcut/Unitcut.h"
+#include "pictureio/Pictureio.h"
 #include "platform/Files.h"
+#include "support/PictureHelpers.h"
 
 namespace {
 const std::string kPrefix = "<TARN: Kestrelframe  Ver 2022.09.26>";
@@ -189,23 +190,15 @@ TEST(FileMenu, ReadOnlyTargetIsRefused) {
   auto form = env.Start({a});
   form->CutRect = {0, 0, 10, 10};
   form->ExecuteCut(false);
-  // A folder that does not let this process write makes the file read-only for it, also for root.
-  chmod(a.c_str(), 0444);
-  const bool refused = files::IsReadOnly(a);
+  ReadOnlyGuard readOnly(a);
   form->Save1Click(form->Save1);
-  if (refused) {
-    ASSERT_EQ(env.ui.Messages.size(), 1u);
-    EXPECT_EQ(env.ui.Messages[0].Text, "  " + a + " は読み出し専用ファイルです．");
-    EXPECT_EQ(env.ui.Messages[0].Buttons, mbAbort);
-    EXPECT_EQ(env.ui.Beeps, 1);
-    TBitmap still;
-    still.LoadFromFile(a);
-    EXPECT_EQ(still.Width(), 30);
-  } else {
-    // Running as root: the file is writable, so the save goes through the overwrite question.
-    ASSERT_EQ(env.ui.Messages.size(), 1u);
-    EXPECT_EQ(env.ui.Messages[0].Text, "ﾌｧｲﾙ[ " + a + " ]に上書き保存します｡");
-  }
+  ASSERT_EQ(env.ui.Messages.size(), 1u);
+  EXPECT_EQ(env.ui.Messages[0].Text, "  " + a + " は読み出し専用ファイルです．");
+  EXPECT_EQ(env.ui.Messages[0].Buttons, mbAbort);
+  EXPECT_EQ(env.ui.Beeps, 1);
+  TBitmap still;
+  still.LoadFromFile(a);
+  EXPECT_EQ(still.Width(), 30);
 }
 
 TEST(FileMenu, DropFromAnotherFolder) {
