@@ -1,5 +1,6 @@
 // TForm1: the main window — the working image with its cut frame, the command panels,
-// the status bar and the menus. One class; its .cpp is split by concern.
+// the status bar and the menus. One class, its .cpp split by concern (ApUnit1View, ApUnit1File,
+// ...); what needs no window is in model/.
 #pragma once
 #include <QMainWindow>
 #include <array>

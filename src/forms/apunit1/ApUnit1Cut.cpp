@@ -1,4 +1,5 @@
-// TForm1: the cut ratio, the output size and the cut itself.
+// TForm1: the ratio and output-size commands with their labels, and the cut command. The pixel
+// work of the cut is CutToFrame (model/ApUnit1CutWork).
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,5 @@
-// TForm1: creation, first showing, activation and close; the data folder and the settings.
+// TForm1: creation, first showing, activation and close; the button faces, the data folder and
+// the settings.
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
