@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 
 #include "platform/Bitmap.h"
 
@@ -59,5 +60,5 @@ void TSpeedButton::paintEvent(QPaintEvent* e) {
   const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled : isDown() ? QIcon::Active : QIcon::Normal;
   const QPixmap face = icon().pixmap(iconSize(), mode, isChecked() ? QIcon::On : QIcon::Off);
   const QSize size = face.deviceIndependentSize().toSize();
-  QPainter(this).drawPixmap((width() - size.width()) / 2, (height() - size.height()) / 2, face);
+  QPainter(this).drawPixmap(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size, rect()).topLeft(), face);
 }
