@@ -17,31 +17,12 @@
 #include "forms/apunit1/model/ApUnit1Version.h"
 #include "forms/unitopening/Unitopening.h"
 #include "platform/widgets/ClickLabel.h"
+#include "platform/widgets/FormBuild.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/PaintBox.h"
+#include "platform/widgets/SpeedButton.h"
 
 namespace {
-QColor Colour(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
-QFrame* MakePanel(QWidget* parent, const char* name, TColor colour) {
-  auto* p = new QFrame(parent);
-  p->setObjectName(name);
-  p->setAutoFillBackground(true);
-  QPalette pal = p->palette();
-  pal.setColor(QPalette::Window, Colour(colour));
-  p->setPalette(pal);
-  return p;
-}
-
-QToolButton* MakeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(QString::fromUtf8(caption));
-  b->setToolTip(QString::fromUtf8(hint));
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
 QToolButton* MakeGlyphButton(QWidget* parent, const char* name, TToolGlyph glyph, const char* hint) {
   QToolButton* b = MakeButton(parent, name, "", hint);
   b->setIcon(ToolGlyph(glyph));
@@ -97,7 +78,7 @@ void TForm1::BuildLayout() {
   middle->addWidget(Panel3);
 
   BuildCutPanel();
-  BtnHOME = MakeButton(Panel3, "BtnHOME", "[全体を選択]", "切り出し範囲を全体にする");
+  BtnHOME = MakeButton<TSpeedButton>(Panel3, "BtnHOME", "[全体を選択]", "切り出し範囲を全体にする");
   BtnHOME->setGeometry(4, 152, 121, 24);
   connect(BtnHOME, &QToolButton::clicked, this, Handler(this, &TForm1::BtnHOMEClick, BtnHOME));
 
@@ -124,9 +105,7 @@ void TForm1::BuildLayout() {
   right->setContentsMargins(0, 0, 0, 0);
   FileList1 = new QListWidget(PnlRight);
   FileList1->setObjectName("FileList1");
-  QPalette listPal = FileList1->palette();
-  listPal.setColor(QPalette::Base, Colour(15716546));
-  FileList1->setPalette(listPal);
+  SetColour(FileList1, 15716546, QPalette::Base);
   right->addWidget(FileList1);
   middle->addWidget(PnlRight);
   rows->addLayout(middle, 1);
@@ -176,7 +155,7 @@ void TForm1::BuildToolBar() {
 void TForm1::BuildCutPanel() {
   auto* group = new QLabel("範囲、サイズ", Panel3);
   group->setGeometry(6, 2, 117, 18);
-  BtnSrcCutSize = MakeButton(Panel3, "BtnSrcCutSize", "切取サイズ比...", "切り出しサイズ入力");
+  BtnSrcCutSize = MakeButton<TSpeedButton>(Panel3, "BtnSrcCutSize", "切取サイズ比...", "切り出しサイズ入力");
   BtnSrcCutSize->setGeometry(4, 20, 121, 26);
   auto sizeLabel = [this](const char* name, int y, void (TForm1::*handler)(QObject*)) {
     auto* l = new TClickLabel(Panel3);
@@ -187,10 +166,10 @@ void TForm1::BuildCutPanel() {
     return l;
   };
   lbSrcCutSize = sizeLabel("lbSrcCutSize", 47, &TForm1::lbSrcCutSizeClick);
-  BtnDstCutSize = MakeButton(Panel3, "BtnDstCutSize", "切取後サイズ...", "切り出しサイズ入力");
+  BtnDstCutSize = MakeButton<TSpeedButton>(Panel3, "BtnDstCutSize", "切取後サイズ...", "切り出しサイズ入力");
   BtnDstCutSize->setGeometry(4, 66, 121, 26);
   lbDstCutSize = sizeLabel("lbDstCutSize", 93, &TForm1::lbDstCutSizeClick);
-  CmdCutExec = MakeButton(Panel3, "CmdCutExec", "切取りの実行", "切り出しの実行(Enter)");
+  CmdCutExec = MakeButton<TSpeedButton>(Panel3, "CmdCutExec", "切取りの実行", "切り出しの実行(Enter)");
   CmdCutExec->setGeometry(4, 114, 121, 32);
   connect(BtnSrcCutSize, &QToolButton::clicked, this, Handler(this, &TForm1::BtnSrcCutSizeClick, BtnSrcCutSize));
   connect(BtnDstCutSize, &QToolButton::clicked, this, Handler(this, &TForm1::BtnDstCutSizeClick, BtnDstCutSize));

@@ -1,5 +1,6 @@
 // TForm1: the main window — the working image with its cut frame, the command panels,
-// the status bar and the menus. One class; its .cpp is split by concern.
+// the status bar and the menus. One class, its .cpp split by concern (ApUnit1View, ApUnit1File,
+// ...); what needs no window is in model/.
 #pragma once
 #include <QMainWindow>
 #include <array>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "forms/apunit1/model/ApUnit1Reopen.h"
+#include "forms/apunit1/model/ApUnit1Settings.h"
 #include "forms/apunit1/model/ApUnit1UndoRing.h"
 #include "jpegexif/Jpegexif.h"
 #include "pictureio/PictureioThumbs.h"
@@ -23,6 +25,7 @@ class QPrinter;
 class QToolButton;
 class TFormCut;
 class TPaintBox;
+class TSpeedButton;
 class TfmOpening;
 
 // What the program was started with.
@@ -31,48 +34,76 @@ struct TStartup {
   std::vector<std::string> Args;  // command-line arguments after the program name
 };
 
+// The picture's file and the names the file dialogs start from.
+struct TFileNames {
+  std::string CurrentFolder;    // folder of the last picture opened or saved
+  std::string CurrentFileName;  // the picture shown (empty: none); in the caption
+  std::string OpenDialogFileName, SaveDialogFileName;
+  int SaveFilterIndex = 1;
+};
+
+// Where the picture stands in the view, and the mouse's drags over it.
+struct TViewState {
+  TRect ViewRect;            // the fitted picture in the paint box
+  TRect CutScreenRect;       // the cut frame in view pixels
+  TPoint Anchor;             // left drag: where it began
+  bool FreshPress = false;   // left drag: not yet 32 pixels away from the anchor
+  TPoint MoveStart{-1, -1};  // right drag: where it began inside the frame, else -1
+  TRect MoveFrame;           // right drag: the frame when it began
+};
+
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
   explicit TForm1(TStartup startup, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // Program-wide values.
-  std::string DataFolder, ExeBaseName, CurrentFolder, CurrentFileName;
+  // Program-wide values, fixed at creation.
+  std::string DataFolder, ExeBaseName;
   std::string VersionText = "2016.01.28", TitlePrefix;
   uint32_t UndoRunId = 0;
-  int SrcRatioW = 0, SrcRatioH = 0, DstWidth = 0, DstHeight = 0;
-  bool AskSizeEveryCut = false;
   TColor BgColor = 0xC0C0C0;
+
+  TFileNames FileNames;
+  TCutSettings Cut;
   TReopenList Reopen;
-  TUndoHistory History;
+  TUndoRing UndoRing;
   TThumbList Thumbs;  // the folder list's thumbnails
-  std::string OpenDialogFileName, SaveDialogFileName;
-  int SaveFilterIndex = 1;
   std::unique_ptr<QPrinter> Printer;
 
   // The working image, its frame and metadata; the view.
   TBitmap WorkBitmap;
   TRect CutRect;
   PictureInfo Info;
+  TViewState View;
   TBitmap ViewBitmap;
-  TRect ViewRect, CutScreenRect;
   TBitmap Image1;        // the start picture
   TBitmap ImgHourGlass;  // 64 × 64
   TBitmap ImgButtonBase; // 28 × 28, the face every speed button is painted from
 
-  // Controls.
-  QFrame *Panel2, *Panel3, *PnlRight, *PnlBottom, *PnlColorMon;
-  TPaintBox* PaintBox1;
-  QLabel *lbPictureSize, *lbHomePage, *LbR, *LbG, *LbB, *LbY, *LbAllOpe;
-  QToolButton *BtnHOME, *CmdUnDo, *CmdReDo, *BtnOpen1, *BtnSave1, *BtnPrint1;
-  QToolButton *BtnSrcCutSize, *BtnDstCutSize, *CmdCutExec;
+  // Tool bar (Panel2).
+  QFrame* Panel2;
+  QToolButton *CmdUnDo, *CmdReDo, *BtnOpen1, *BtnSave1, *BtnPrint1;
+  QLabel* LbAllOpe;
+  QFrame* PnlColorMon;
+  // Range and size (Panel3).
+  QFrame* Panel3;
+  TSpeedButton *BtnSrcCutSize, *BtnDstCutSize, *CmdCutExec, *BtnHOME;
   QLabel *lbSrcCutSize, *lbDstCutSize;
   QCheckBox* CbxEllip;
+  // The view.
+  TPaintBox* PaintBox1;
+  // The folder list (PnlRight).
+  QFrame* PnlRight;
   QListWidget* FileList1;
+  // Status bar (PnlBottom).
+  QFrame* PnlBottom;
+  QLabel *lbPictureSize, *lbHomePage, *LbR, *LbG, *LbB, *LbY;
+  // Menus.
   QMenu *File1, *N14, *Edit1;
   QAction *Open1, *Save1, *SaveAs1, *Print1, *Exit1, *fmenuC, *MenuUndo1, *MenuRedo1;
   std::array<QAction*, 10> ReopenItems{};
+  // Windows of its own.
   TfmOpening* fmOpening = nullptr;
   TFormCut* FormCut = nullptr;
 
@@ -109,7 +140,6 @@ class TForm1 : public QMainWindow {
   void CmdReDoClick(QObject* Sender);
   void Edit1Click(QObject* Sender);
   void DeleteUndoFiles();
-  std::string UndoFileName(int slot) const { return History.UndoFileName(slot); }
 
   // Cut sizes and the cut.
   void BtnSrcCutSizeClick(QObject* Sender);
@@ -152,7 +182,7 @@ class TForm1 : public QMainWindow {
   void BuildMenus();
   void PaintButtonFaces();
   void UpdateUndoButtons();
-  void RestoreState(const TUndoHistory::Slot& s);
+  void RestoreState(const TUndoRing::Slot& s);
   void SaveWorkPicture(bool asNewPicture);
   void SyncReopenMenu();
   void ColourReadoutAt(int X, int Y);
@@ -162,10 +192,4 @@ class TForm1 : public QMainWindow {
   bool shown_ = false;
   bool closed_ = false;
   bool suppressActivate_ = false;
-
-  // Mouse state.
-  TPoint anchor_;
-  bool freshPress_ = false;
-  TPoint moveStart_{-1, -1};
-  TRect moveFrame_;
 };

@@ -26,12 +26,6 @@ const char* const kOpenFilter =
     "イメージ (*.bmp;*.jpg;*.jpeg;*gif)|*.bmp;*.jpg;*.jpeg;*.gif|ビットマップ (*.bmp)|*.bmp|"
     "ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|ＧＩＦﾌｧｲﾙ(*.gif)|*.gif";
 const char* const kSaveFilter = "ビットマップ (*.bmp)|*.bmp|ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|GIFﾌｧｲﾙ(*.gif)|*.gif";
-
-// The hour glass until the command ends, however it ends.
-struct HourGlass {
-  HourGlass() { SetScreenCursor(crHourGlass); }
-  ~HourGlass() { SetScreenCursor(crDefault); }
-};
 }  // namespace
 
 void TForm1::TakePicture() {
@@ -64,10 +58,10 @@ void TForm1::File1Click(QObject*) {
 
 void TForm1::Open1Click(QObject*) {
   PaintBox1->setEnabled(false);
-  TFileDialog d{"開く", CurrentFolder, kOpenFilter, OpenDialogFileName, "BMP", 1};
+  TFileDialog d{"開く", FileNames.CurrentFolder, kOpenFilter, FileNames.OpenDialogFileName, "BMP", 1};
   const bool chosen = TheUi().OpenPictureDialog(d);
   QApplication::processEvents();
-  HourGlass hourGlass;
+  THourGlassCursor hourGlass;
   struct Finish {
     TForm1* f;
     ~Finish() {
@@ -76,13 +70,13 @@ void TForm1::Open1Click(QObject*) {
     }
   } finish{this};
   if (chosen && LoadWorkPicture(d.FileName)) {
-    SaveDialogFileName = OpenDialogFileName = d.FileName;
-    CurrentFileName = d.FileName;
-    CurrentFolder = files::ExtractFilePath(d.FileName);
+    FileNames.SaveDialogFileName = FileNames.OpenDialogFileName = d.FileName;
+    FileNames.CurrentFileName = d.FileName;
+    FileNames.CurrentFolder = files::ExtractFilePath(d.FileName);
     TakePicture();
-    AddToReopenList(CurrentFileName);
+    AddToReopenList(FileNames.CurrentFileName);
   }
-  FillFileList(CurrentFileName);
+  FillFileList(FileNames.CurrentFileName);
 }
 
 void TForm1::HandleDropFiles(const std::vector<std::string>& names) {
@@ -91,17 +85,17 @@ void TForm1::HandleDropFiles(const std::vector<std::string>& names) {
   for (const std::string& dropped : names) {
     if (dropped.size() > 260 || !LoadWorkPicture(dropped)) continue;
     std::string name = dropped;
-    if (!CurrentFileName.empty() &&
-        files::ExtractFilePath(CurrentFileName) != files::ExtractFilePath(name) &&
+    if (!FileNames.CurrentFileName.empty() &&
+        files::ExtractFilePath(FileNames.CurrentFileName) != files::ExtractFilePath(name) &&
         TheUi().MessageBox(mtConfirmation, mbYesNo, "フォルダーを切り替えますか？") == mrNo)
-      name = files::ExtractFilePath(CurrentFileName) + files::ExtractFileName(name);
-    SaveDialogFileName = name;
-    CurrentFileName = name;
-    CurrentFolder = files::ExtractFilePath(name);
+      name = files::ExtractFilePath(FileNames.CurrentFileName) + files::ExtractFileName(name);
+    FileNames.SaveDialogFileName = name;
+    FileNames.CurrentFileName = name;
+    FileNames.CurrentFolder = files::ExtractFilePath(name);
     TakePicture();
-    AddToReopenList(CurrentFileName);
+    AddToReopenList(FileNames.CurrentFileName);
   }
-  FillFileList(CurrentFileName);
+  FillFileList(FileNames.CurrentFileName);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* e) {
@@ -117,47 +111,47 @@ void TForm1::dropEvent(QDropEvent* e) {
 }
 
 void TForm1::Save1Click(QObject* Sender) {
-  if (CurrentFileName.empty()) {
+  if (FileNames.CurrentFileName.empty()) {
     SaveAs1Click(Sender);
     return;
   }
-  const bool fresh = !files::FileExists(CurrentFileName);
-  HourGlass hourGlass;
+  const bool fresh = !files::FileExists(FileNames.CurrentFileName);
+  THourGlassCursor hourGlass;
   SaveWorkPicture(fresh);
 }
 
 void TForm1::SaveWorkPicture(bool asNewPicture) {
-  SavePictureConfirmed(WorkBitmap, Info, CurrentFileName);
-  RefreshThumbOf(CurrentFileName);
+  SavePictureConfirmed(WorkBitmap, Info, FileNames.CurrentFileName);
+  RefreshThumbOf(FileNames.CurrentFileName);
   FileList1->viewport()->update();
   if (!asNewPicture) return;
   // A picture saved under a new name starts its own history there.
-  CurrentFolder = files::ExtractFilePath(CurrentFileName);
-  OpenDialogFileName = SaveDialogFileName = CurrentFileName;
-  setWindowTitle(QString::fromStdString(TitlePrefix + CurrentFileName));
-  FillFileList(CurrentFileName);
+  FileNames.CurrentFolder = files::ExtractFilePath(FileNames.CurrentFileName);
+  FileNames.OpenDialogFileName = FileNames.SaveDialogFileName = FileNames.CurrentFileName;
+  setWindowTitle(QString::fromStdString(TitlePrefix + FileNames.CurrentFileName));
+  FillFileList(FileNames.CurrentFileName);
   TakePicture();
 }
 
 void TForm1::SaveAs1Click(QObject*) {
-  ChangeToFolder(CurrentFolder);
-  const std::string ext = files::UpperCase(files::ExtractFileExt(CurrentFileName));
-  if (ext == ".BMP") SaveFilterIndex = 1;
-  else if (ext == ".JPG") SaveFilterIndex = 2;
-  TFileDialog d{"", CurrentFolder, kSaveFilter, files::ChangeFileExt(SaveDialogFileName, ""), "BMP",
-                SaveFilterIndex};
+  ChangeToFolder(FileNames.CurrentFolder);
+  const std::string ext = files::UpperCase(files::ExtractFileExt(FileNames.CurrentFileName));
+  if (ext == ".BMP") FileNames.SaveFilterIndex = 1;
+  else if (ext == ".JPG") FileNames.SaveFilterIndex = 2;
+  const std::string offered = files::ChangeFileExt(FileNames.SaveDialogFileName, "");
+  TFileDialog d{"", FileNames.CurrentFolder, kSaveFilter, offered, "BMP", FileNames.SaveFilterIndex};
   const bool chosen = TheUi().SaveDialog(d);
   QApplication::processEvents();
-  HourGlass hourGlass;
+  THourGlassCursor hourGlass;
   if (!chosen) return;
-  SaveFilterIndex = d.FilterIndex;
-  CurrentFileName = d.FileName;
+  FileNames.SaveFilterIndex = d.FilterIndex;
+  FileNames.CurrentFileName = d.FileName;
   SaveWorkPicture(true);
 }
 
 void TForm1::Print1Click(QObject*) {
   if (!TheUi().PrintDialog(*Printer)) return;
-  HourGlass hourGlass;
+  THourGlassCursor hourGlass;
   TPrintJob job(*Printer);
   const int64_t W = WorkBitmap.Width(), H = WorkBitmap.Height();
   const int64_t PW = job.PageWidth(), PH = job.PageHeight();
@@ -173,14 +167,14 @@ void TForm1::fmenu0Click(QObject* Sender) {
   if (it == ReopenItems.end()) return;
   const std::string name = Reopen.Items[std::size_t(it - ReopenItems.begin())].Caption;
   if (!files::FileExists(name)) return;
-  AddToReopenList(CurrentFileName);
-  HourGlass hourGlass;
+  AddToReopenList(FileNames.CurrentFileName);
+  THourGlassCursor hourGlass;
   if (!LoadWorkPicture(name)) return;
-  SaveDialogFileName = name;
-  CurrentFileName = name;
-  CurrentFolder = files::ExtractFilePath(name);
+  FileNames.SaveDialogFileName = name;
+  FileNames.CurrentFileName = name;
+  FileNames.CurrentFolder = files::ExtractFilePath(name);
   TakePicture();
-  FillFileList(CurrentFileName);
+  FillFileList(FileNames.CurrentFileName);
 }
 
 void TForm1::fmenuCClick(QObject*) {
@@ -197,7 +191,7 @@ void TForm1::FillFileList(const std::string& name) {
   FileList1->clear();
   for (const std::string& e : entries) FileList1->addItem(QString::fromStdString(e));
   FileList1->setCurrentRow(EntryIndexOf(entries, name));
-  HourGlass hourGlass;
+  THourGlassCursor hourGlass;
   Thumbs.SyncThumbIndex(entries);
 }
 

@@ -1,44 +1,39 @@
-// TForm1: creation, first showing, activation and close; the data folder and the settings.
+// TForm1: creation, first showing, activation and close; the button faces, the data folder and
+// the settings.
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QToolButton>
 #include <QListWidget>
 #include <QTimer>
-#include <cstdlib>
+#include <QToolButton>
 #include <strings.h>
 
+#include "designassist/Designassist.h"
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/model/ApUnit1DataFolder.h"
 #include "forms/apunit1/model/ApUnit1Pictures.h"
 #include "forms/apunit1/model/ApUnit1Settings.h"
 #include "forms/apunit1/model/ApUnit1Version.h"
-#include "designassist/Designassist.h"
-#include "pictureio/Pictureio.h"
+#include "forms/common/FaceButtons.h"
 #include "forms/unitcut/Unitcut.h"
 #include "forms/unitopening/Unitopening.h"
+#include "pictureio/Pictureio.h"
 #include "platform/Files.h"
 #include "platform/Ui.h"
+#include "platform/widgets/FormBuild.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/PaintBox.h"
-#include "platform/widgets/SpeedButton.h"
 
 namespace {
 bool StartsWithSwitch(const std::string& arg, const char* sw) {
   return arg.size() >= 2 && strncasecmp(arg.c_str(), sw, 2) == 0;
 }
-
-// $XDG_DATA_HOME, else ~/.local/share; empty when neither is known.
-std::string DataHome() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return x;
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share";
-  return {};
-}
 }  // namespace
 
 void TForm1::PaintButtonFaces() {
   DrawButtonBase(ImgButtonBase);
-  for (QToolButton* b : {BtnSrcCutSize, BtnDstCutSize}) PaintSpeedButton(b, &ImgButtonBase, 0xFFFFAA);
+  for (TSpeedButton* b : {BtnSrcCutSize, BtnDstCutSize}) PaintSpeedButton(b, &ImgButtonBase, 0xFFFFAA);
   PaintSpeedButton(CmdCutExec, &ImgButtonBase, 0xAAFFFF);
   PaintSpeedButton(BtnHOME, &ImgButtonBase, 0);
 }
@@ -53,16 +48,9 @@ void TForm1::FormCreate() {
   setWindowState(windowState() | Qt::WindowMaximized);
   if (DownloadMode()) return;
 
-  // Data folder: a per-program folder under the user's data home, else the program's folder.
-  DataFolder = files::ExtractFilePath(startup_.ProgramFile);
-  ExeBaseName = files::ChangeFileExt(files::ExtractFileName(startup_.ProgramFile), "");
-  const std::string home = DataHome();
-  if (!home.empty() && files::DirectoryExists(home)) {
-    const std::string lib = files::IncludeTrailingPathDelimiter(home) + "TARNLIB/";
-    files::CreateDir(lib);
-    files::CreateDir(lib + ExeBaseName + "/");
-    if (files::DirectoryExists(lib + ExeBaseName)) DataFolder = lib + ExeBaseName + "/";
-  }
+  // A folder of its own under the user's data home, else the program's folder.
+  ExeBaseName = ExeBaseNameOf(startup_.ProgramFile);
+  DataFolder = ChooseDataFolder(startup_.ProgramFile, DataHome());
   files::SetCurrentDir(DataFolder);
   Thumbs.InitThumbs();
 
@@ -73,7 +61,7 @@ void TForm1::FormCreate() {
   PaintButtonFaces();
 
   UndoRunId = TheUi().TickCount();
-  History = TUndoHistory(DataFolder, UndoRunId);
+  UndoRing = TUndoRing(DataFolder, UndoRunId);
   ViewBitmap.SetPixelFormat(pf32bit);
   FormCut = new TFormCut(this);
   LoadSettings();
@@ -88,16 +76,17 @@ void TForm1::FormCreate() {
 
   if (!TheUi().Modifiers().Ctrl) {
     if (!startup_.Args.empty())
-      CurrentFileName = files::FileExists(startup_.Args[0]) ? startup_.Args[0] : std::string();
+      FileNames.CurrentFileName = files::FileExists(startup_.Args[0]) ? startup_.Args[0] : std::string();
     // A picture that cannot be read is reported and forgotten, so that a later save cannot
     // write the start picture over it.
     bool loaded = false;
-    if (files::FileExists(CurrentFileName)) Guard([&] { loaded = LoadWorkPicture(CurrentFileName); });
+    const std::string& name = FileNames.CurrentFileName;
+    if (files::FileExists(name)) Guard([&] { loaded = LoadWorkPicture(name); });
     if (loaded) {
-      SaveDialogFileName = CurrentFileName;
-      FillFileList(CurrentFileName);
+      FileNames.SaveDialogFileName = FileNames.CurrentFileName;
+      FillFileList(FileNames.CurrentFileName);
     } else {
-      CurrentFileName.clear();
+      FileNames.CurrentFileName.clear();
     }
   }
   ShowPicture(true);
@@ -158,38 +147,28 @@ void TForm1::closeEvent(QCloseEvent* e) {
 void TForm1::FormClose() {
   // In download mode nothing was read, so nothing is written either.
   if (DataFolder.empty()) return;
-  AddToReopenList(CurrentFileName);
+  AddToReopenList(FileNames.CurrentFileName);
   DeleteUndoFiles();
   SaveSettings();
 }
 
 void TForm1::LoadSettings() {
   const TSettings s = ReadSettings(SettingsFileName());
-  CurrentFolder = s.Path1;
-  CurrentFileName = s.Name1;
+  FileNames.CurrentFolder = s.Path1;
+  FileNames.CurrentFileName = s.Name1;
   BgColor = s.BgColor;
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(GetRValue(BgColor), GetGValue(BgColor), GetBValue(BgColor)));
-  setPalette(pal);
-  SrcRatioW = s.SrcRatioW;
-  SrcRatioH = s.SrcRatioH;
-  DstWidth = s.DstWidth;
-  DstHeight = s.DstHeight;
-  AskSizeEveryCut = s.AskSizeEveryCut;
+  SetColour(this, BgColor);
+  Cut = s.Cut;
   for (int i = 0; i < 10; ++i) Reopen.Items[i].Caption = s.Reopen[i];
   AddToReopenList("");
 }
 
 void TForm1::SaveSettings() {
   TSettings s;
-  s.Path1 = CurrentFolder;
-  s.Name1 = CurrentFileName;
+  s.Path1 = FileNames.CurrentFolder;
+  s.Name1 = FileNames.CurrentFileName;
   s.BgColor = BgColor;
-  s.SrcRatioW = SrcRatioW;
-  s.SrcRatioH = SrcRatioH;
-  s.DstWidth = DstWidth;
-  s.DstHeight = DstHeight;
-  s.AskSizeEveryCut = AskSizeEveryCut;
+  s.Cut = Cut;
   for (int i = 0; i < 10; ++i) s.Reopen[i] = Reopen.Items[i].Caption;
   WriteSettings(SettingsFileName(), s);
 }

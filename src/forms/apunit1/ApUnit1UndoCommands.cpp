@@ -1,38 +1,39 @@
-// TForm1: the undo and redo history of the working image.
+// TForm1: the undo and redo commands, their buttons and menu items. The states themselves are
+// kept by TUndoRing (model/ApUnit1UndoRing).
 #include <QAction>
 #include <QToolButton>
 
 #include "forms/apunit1/ApUnit1.h"
 
 void TForm1::UpdateUndoButtons() {
-  CmdUnDo->setEnabled(History.CanUndo());
-  CmdReDo->setEnabled(History.CanRedo());
+  CmdUnDo->setEnabled(UndoRing.CanUndo());
+  CmdReDo->setEnabled(UndoRing.CanRedo());
 }
 
-void TForm1::ResetUndo() { History.Reset(); }
+void TForm1::ResetUndo() { UndoRing.Reset(); }
 
 void TForm1::PushUndo(bool resetFrame) {
   const TRect whole{0, 0, WorkBitmap.Width(), WorkBitmap.Height()};
-  History.Push(WorkBitmap, CutRect, CurrentFileName, resetFrame ? whole : CutRect, Info);
+  UndoRing.Push(WorkBitmap, CutRect, FileNames.CurrentFileName, resetFrame ? whole : CutRect, Info);
   if (resetFrame) CutRect = whole;
   CmdUnDo->setEnabled(true);
   CmdReDo->setEnabled(false);
 }
 
-void TForm1::RestoreState(const TUndoHistory::Slot& s) {
-  CurrentFileName = s.FileName;
+void TForm1::RestoreState(const TUndoRing::Slot& s) {
+  FileNames.CurrentFileName = s.FileName;
   CutRect = s.CutRect;
   Info = s.Info;
   ShowPicture(false);
 }
 
 void TForm1::CmdUnDoClick(QObject*) {
-  if (const TUndoHistory::Slot* s = History.Undo(WorkBitmap)) RestoreState(*s);
+  if (const TUndoRing::Slot* s = UndoRing.Undo(WorkBitmap)) RestoreState(*s);
   UpdateUndoButtons();
 }
 
 void TForm1::CmdReDoClick(QObject*) {
-  if (const TUndoHistory::Slot* s = History.Redo(WorkBitmap)) {
+  if (const TUndoRing::Slot* s = UndoRing.Redo(WorkBitmap)) {
     RestoreState(*s);
     UpdateUndoButtons();
   }
@@ -43,4 +44,4 @@ void TForm1::Edit1Click(QObject*) {
   MenuRedo1->setEnabled(CmdReDo->isEnabled());
 }
 
-void TForm1::DeleteUndoFiles() { History.DeleteFiles(); }
+void TForm1::DeleteUndoFiles() { UndoRing.DeleteFiles(); }

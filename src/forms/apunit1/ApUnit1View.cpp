@@ -10,6 +10,8 @@
 #include "forms/apunit1/model/ApUnit1ViewMath.h"
 #include "platform/Canvas.h"
 #include "platform/widgets/Cursor.h"
+#include "platform/widgets/SpeedButton.h"
+#include "platform/widgets/FormBuild.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/PaintBox.h"
 
@@ -21,15 +23,16 @@ void TForm1::PaintBox1Paint() {
   vc.Brush.Color = clGray;
   vc.FillRect({0, 0, ViewBitmap.Width(), ViewBitmap.Height()});
   const int W = WorkBitmap.Width(), H = WorkBitmap.Height();
-  ViewRect = FitViewRect(W, H, PaintBox1->Width(), PaintBox1->Height());
-  if (ViewRect.Width() == W && ViewRect.Height() == H) vc.Draw(ViewRect.Left, ViewRect.Top, WorkBitmap);
-  else vc.StretchDraw(ViewRect, WorkBitmap);
+  View.ViewRect = FitViewRect(W, H, PaintBox1->Width(), PaintBox1->Height());
+  const TRect& v = View.ViewRect;
+  if (v.Width() == W && v.Height() == H) vc.Draw(v.Left, v.Top, WorkBitmap);
+  else vc.StretchDraw(v, WorkBitmap);
   PaintBox1->Canvas().Draw(0, 0, ViewBitmap);
   DrawCutFrame();
 }
 
 void TForm1::ShowPicture(bool resetFrame) {
-  setWindowTitle(QString::fromStdString(TitlePrefix + CurrentFileName));
+  setWindowTitle(QString::fromStdString(TitlePrefix + FileNames.CurrentFileName));
   if (resetFrame) CutRect = {0, 0, WorkBitmap.Width(), WorkBitmap.Height()};
   if (WorkBitmap.Empty()) {
     TCanvas& c = PaintBox1->Canvas();
@@ -42,20 +45,20 @@ void TForm1::ShowPicture(bool resetFrame) {
 }
 
 TRect TForm1::ImageToScreen(const TRect& r) const {
-  return ::ImageToScreen(r, WorkBitmap.Width(), WorkBitmap.Height(), ViewRect);
+  return ::ImageToScreen(r, WorkBitmap.Width(), WorkBitmap.Height(), View.ViewRect);
 }
 
 TRect TForm1::ScreenToImage(const TRect& r) const {
-  return ::ScreenToImage(r, WorkBitmap.Width(), WorkBitmap.Height(), ViewRect);
+  return ::ScreenToImage(r, WorkBitmap.Width(), WorkBitmap.Height(), View.ViewRect);
 }
 
 void TForm1::DrawCutFrame() {
   if (CutRect.Left < 0 || CutRect.Bottom < 0) CutRect = {0, 0, WorkBitmap.Width(), WorkBitmap.Height()};
-  CutScreenRect = ImageToScreen(CutRect);
+  View.CutScreenRect = ImageToScreen(CutRect);
   TCanvas& c = PaintBox1->Canvas();
   c.Pen = {clRed, psSolid, 1};
-  const int x1 = CutScreenRect.Left - 1, y1 = CutScreenRect.Top - 1;
-  const int x2 = CutScreenRect.Right, y2 = CutScreenRect.Bottom;
+  const int x1 = View.CutScreenRect.Left - 1, y1 = View.CutScreenRect.Top - 1;
+  const int x2 = View.CutScreenRect.Right, y2 = View.CutScreenRect.Bottom;
   if (CbxEllip->isChecked()) {
     const TBrushStyle old = c.Brush.Style;
     c.Brush.Style = bsClear;
@@ -88,13 +91,13 @@ void TForm1::ShowHourGlass() {
 
 void TForm1::PaintBox1MouseDown(Qt::MouseButton button, int X, int Y) {
   if (button == Qt::LeftButton) {
-    anchor_ = ClampToView(X, Y, ViewRect);
-    freshPress_ = true;
+    View.Anchor = ClampToView(X, Y, View.ViewRect);
+    View.FreshPress = true;
     SetScreenCursor(crDrag);
   } else if (button == Qt::RightButton) {
-    const TRect& s = CutScreenRect;
-    moveStart_ = (s.Left <= X && X < s.Right && s.Top <= Y && Y < s.Bottom) ? TPoint{X, Y} : TPoint{-1, -1};
-    moveFrame_ = CutScreenRect;
+    const TRect& s = View.CutScreenRect;
+    View.MoveStart = (s.Left <= X && X < s.Right && s.Top <= Y && Y < s.Bottom) ? TPoint{X, Y} : TPoint{-1, -1};
+    View.MoveFrame = View.CutScreenRect;
     SetScreenCursor(crSizeAll);
   }
 }
@@ -103,19 +106,20 @@ void TForm1::PaintBox1MouseUp(Qt::MouseButton, int, int) { SetScreenCursor(crDef
 
 void TForm1::PaintBox1MouseMove(Qt::MouseButtons buttons, int X, int Y) {
   if (buttons & Qt::LeftButton) {
-    const TPoint p = ClampToView(X, Y, ViewRect);
-    if (freshPress_ && std::abs(anchor_.X - p.X) < 32 && std::abs(anchor_.Y - p.Y) < 32) return;
-    freshPress_ = false;
-    CutScreenRect = DragFrame(anchor_, p, ViewRect, SrcRatioW, SrcRatioH);
-    CutRect = ScreenToImage(CutScreenRect);
+    const TPoint p = ClampToView(X, Y, View.ViewRect);
+    if (View.FreshPress && std::abs(View.Anchor.X - p.X) < 32 && std::abs(View.Anchor.Y - p.Y) < 32) return;
+    View.FreshPress = false;
+    View.CutScreenRect = DragFrame(View.Anchor, p, View.ViewRect, Cut.SrcRatioW, Cut.SrcRatioH);
+    CutRect = ScreenToImage(View.CutScreenRect);
     RedrawFrame();
     X = p.X;
     Y = p.Y;
-  } else if ((buttons & Qt::RightButton) && moveStart_.X >= 0) {
-    const int dx = X - moveStart_.X, dy = Y - moveStart_.Y;
-    CutScreenRect = {moveFrame_.Left + dx, moveFrame_.Top + dy, moveFrame_.Right + dx, moveFrame_.Bottom + dy};
+  } else if ((buttons & Qt::RightButton) && View.MoveStart.X >= 0) {
+    const int dx = X - View.MoveStart.X, dy = Y - View.MoveStart.Y;
+    const TRect& m = View.MoveFrame;
+    View.CutScreenRect = {m.Left + dx, m.Top + dy, m.Right + dx, m.Bottom + dy};
     const int fw = CutRect.Right - CutRect.Left, fh = CutRect.Bottom - CutRect.Top;
-    CutRect = PinFrame(ScreenToImage(CutScreenRect), fw, fh, WorkBitmap.Width(), WorkBitmap.Height());
+    CutRect = PinFrame(ScreenToImage(View.CutScreenRect), fw, fh, WorkBitmap.Width(), WorkBitmap.Height());
     RedrawFrame();
   }
   ColourReadoutAt(X, Y);
@@ -134,9 +138,7 @@ void TForm1::ColourReadoutAt(int X, int Y) {
   LbG->setText(QString::fromStdString(r.G));
   LbB->setText(QString::fromStdString(r.B));
   LbY->setText(QString::fromStdString(r.Y));
-  QPalette pal = PnlColorMon->palette();
-  pal.setColor(QPalette::Window, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-  PnlColorMon->setPalette(pal);
+  SetColour(PnlColorMon, c);
 }
 
 void TForm1::BtnHOMEClick(QObject*) {
@@ -159,7 +161,7 @@ void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
   switch (Key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      ExecuteCut(Shift.testFlag(Qt::ShiftModifier) || AskSizeEveryCut);
+      ExecuteCut(Shift.testFlag(Qt::ShiftModifier) || Cut.AskSizeEveryCut);
       break;
     case Qt::Key_Home:
       BtnHOMEClick(BtnHOME);

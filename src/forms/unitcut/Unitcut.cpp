@@ -12,6 +12,7 @@
 
 #include "forms/unitcut/model/UnitcutSize.h"
 #include "platform/Ui.h"
+#include "platform/widgets/FormBuild.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/PaintBox.h"
 
@@ -51,12 +52,6 @@ class TAroundLabel : public QLabel {
   int word_ = 0, unit_ = 0, gap_ = 0;
 };
 
-QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y, bool around = false) {
-  QLabel* l = around ? new TAroundLabel(QString::fromUtf8(text), parent) : new QLabel(QString::fromUtf8(text), parent);
-  l->move(x, y);
-  l->adjustSize();
-  return l;
-}
 }  // namespace
 
 TFormCut::TFormCut(QWidget* parent) : QDialog(parent) {
@@ -105,8 +100,10 @@ TFormCut::TFormCut(QWidget* parent) : QDialog(parent) {
   PaintBox1->setGeometry(20, 124, 73, 73);
   PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
 
-  Label1 = MakeLabel(this, "幅　　 　　ﾄﾞｯﾄ", 117, 134, true);
-  Label2 = MakeLabel(this, "高さ　　 　ﾄﾞｯﾄ", 117, 166, true);
+  auto* widthLabel = MakeLabel<TAroundLabel>(this, "幅　　 　　ﾄﾞｯﾄ", 117, 134);
+  auto* heightLabel = MakeLabel<TAroundLabel>(this, "高さ　　 　ﾄﾞｯﾄ", 117, 166);
+  Label1 = widthLabel;
+  Label2 = heightLabel;
   for (auto [edit, name, y] : {std::tuple{&EditW, "EditW", 130}, {&EditH, "EditH", 162}}) {
     *edit = new QLineEdit(this);
     (*edit)->setObjectName(name);
@@ -116,10 +113,8 @@ TFormCut::TFormCut(QWidget* parent) : QDialog(parent) {
   }
   // Each caption's blanks hold the room of its edit box: the word stands just before the box
   // and the unit just after it, whatever the font's widths.
-  for (auto [label, edit] : {std::pair{Label1, EditW}, {Label2, EditH}}) {
-    auto* around = static_cast<TAroundLabel*>(label);
-    around->Around(edit);
-  }
+  widthLabel->Around(EditW);
+  heightLabel->Around(EditH);
   LbRatio = MakeLabel(this, "｝の比率になります。", 276, 148);
   LbRatio->setObjectName("LbRatio");
   cbxAnyTime = new QCheckBox("切り取り時、毎回指定する。", this);
@@ -141,10 +136,7 @@ TFormCut::TFormCut(QWidget* parent) : QDialog(parent) {
     Guard([this] { BtnClearClick(BtnClear); });
     done(mrOk);
   });
-  connect(BitBtnOK, &QPushButton::clicked, this, [this] {
-    Guard([this] { BitBtnOKClick(BitBtnOK); });
-    done(mrOk);
-  });
+  connect(BitBtnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(BitBtnCancel, &QPushButton::clicked, this, [this] {
     Guard([this] { BitBtnCancelClick(BitBtnCancel); });
     done(mrCancel);
@@ -199,7 +191,5 @@ void TFormCut::BtnClearClick(QObject*) {
   EditH->clear();
   FormShow();
 }
-
-void TFormCut::BitBtnOKClick(QObject*) {}
 
 void TFormCut::BitBtnCancelClick(QObject*) { FormShow(); }

@@ -32,7 +32,6 @@ class TFormCut : public QDialog {
   void RdBtnTateYokoClick(QObject* Sender);
   void BtnSizeClick(QObject* Sender);
   void BtnClearClick(QObject* Sender);
-  void BitBtnOKClick(QObject* Sender);
   void BitBtnCancelClick(QObject* Sender);
 
  protected:

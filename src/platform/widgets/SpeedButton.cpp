@@ -2,14 +2,15 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
-#include <QToolButton>
+#include <QStyle>
 
-#include "designassist/Designassist.h"
+#include "platform/Bitmap.h"
 
 namespace {
-// State i of the strip, with the pixels of the bottom-left colour made transparent.
-QPixmap StateOf(const TBitmap& strip, int i, int n) {
+// Face i of the strip, with the pixels of the bottom-left colour made transparent.
+QPixmap FaceOf(const TBitmap& strip, int i, int n) {
   const int sw = strip.Width() / n, sh = strip.Height();
   const uint8_t* key = strip.ScanLine(sh - 1);
   QImage img(sw, sh, QImage::Format_ARGB32);
@@ -26,28 +27,38 @@ QPixmap StateOf(const TBitmap& strip, int i, int n) {
 }
 }  // namespace
 
-void PaintSpeedButton(QToolButton* button, const TBitmap* base, uint32_t up, uint32_t disabled, uint32_t pressed,
-                      uint32_t held) {
-  TFaceButton face;
-  face.Name = button->objectName().toStdString();
-  face.Width = button->width();
-  face.Height = button->height();
-  face.Caption = button->text().toStdString();
-  face.Font.Name = "ＭＳ Ｐゴシック";
-  face.Font.Height = -13;
-  face.Font.Color = clNavy;
-  if (!PaintButtonFace(face, base, up, disabled, pressed, held)) return;
-  const int n = face.NumGlyphs;
+void TSpeedButton::SetGlyph(const TBitmap& strip, int numGlyphs) {
+  if (numGlyphs < 1 || strip.Width() < numGlyphs || strip.Height() < 1) return;
+  const int n = numGlyphs;
+  const QPixmap up = FaceOf(strip, 0, n);
+  const QPixmap pressed = n > 2 ? FaceOf(strip, 2, n) : up;
+  // Every state is given, so that QIcon's own fallbacks (which would show the pressed face for a
+  // held button) never apply; only a missing disabled face is left to Qt to grey.
   QIcon icon;
-  icon.addPixmap(StateOf(face.Glyph, 0, n), QIcon::Normal, QIcon::Off);
-  icon.addPixmap(StateOf(face.Glyph, 1, n), QIcon::Disabled, QIcon::Off);
-  icon.addPixmap(StateOf(face.Glyph, 1, n), QIcon::Disabled, QIcon::On);
-  icon.addPixmap(StateOf(face.Glyph, 2, n), QIcon::Active, QIcon::Off);
-  icon.addPixmap(StateOf(face.Glyph, 3, n), QIcon::Normal, QIcon::On);
-  icon.addPixmap(StateOf(face.Glyph, 3, n), QIcon::Active, QIcon::On);
-  button->setText(QString::fromStdString(face.Caption));
-  button->setIcon(icon);
-  button->setIconSize(QSize(face.Glyph.Width() / n, face.Glyph.Height()));
-  button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  button->setStyleSheet("QToolButton { border: none; padding: 0; margin: 0; }");
+  icon.addPixmap(up, QIcon::Normal, QIcon::Off);
+  icon.addPixmap(n > 3 ? FaceOf(strip, 3, n) : up, QIcon::Normal, QIcon::On);
+  icon.addPixmap(pressed, QIcon::Active, QIcon::Off);
+  icon.addPixmap(pressed, QIcon::Active, QIcon::On);
+  if (n > 1) {
+    const QPixmap disabled = FaceOf(strip, 1, n);
+    icon.addPixmap(disabled, QIcon::Disabled, QIcon::Off);
+    icon.addPixmap(disabled, QIcon::Disabled, QIcon::On);
+  }
+  setIcon(icon);
+  setIconSize(up.size());
+  setToolButtonStyle(Qt::ToolButtonIconOnly);
+  hasGlyph_ = true;
+  update();
+}
+
+void TSpeedButton::paintEvent(QPaintEvent* e) {
+  if (!hasGlyph_) {
+    QToolButton::paintEvent(e);
+    return;
+  }
+  // The style would show the Active pixmap on hover only; these buttons show it while down.
+  const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled : isDown() ? QIcon::Active : QIcon::Normal;
+  const QPixmap face = icon().pixmap(iconSize(), mode, isChecked() ? QIcon::On : QIcon::Off);
+  const QSize size = face.deviceIndependentSize().toSize();
+  QPainter(this).drawPixmap(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size, rect()).topLeft(), face);
 }

@@ -1,12 +1,26 @@
-// Speed buttons: a tool button showing a painted four-state face strip as its icon.
+// TSpeedButton: a tool button that shows a painted strip of faces instead of its caption, the
+// face of its state: up, disabled, pressed (while the mouse holds it down) or held down (checked).
 #pragma once
-#include <cstdint>
+#include <QToolButton>
 
-class QToolButton;
 class TBitmap;
 
-// Paints the button's face from base with the state colours (0x00RRGGBB, 0 = default) and its
-// current caption, then shows the faces instead of the caption: up as the normal icon, disabled,
-// pressed as the active icon and held down as the checked one.
-void PaintSpeedButton(QToolButton* button, const TBitmap* base, uint32_t up, uint32_t disabled = 0,
-                      uint32_t pressed = 0, uint32_t held = 0);
+class TSpeedButton : public QToolButton {
+  Q_OBJECT
+ public:
+  using QToolButton::QToolButton;
+
+  // Takes the numGlyphs faces lying side by side in strip, in the order up, disabled, pressed,
+  // held down; pixels of the strip's bottom-left colour show the background. A state without a
+  // face of its own shows the up face (disabled: the up face greyed). The faces become the icon's
+  // Normal, Disabled, Active and On pixmaps; Active is the pressed face. Ignored for an empty
+  // strip or numGlyphs < 1.
+  void SetGlyph(const TBitmap& strip, int numGlyphs);
+  bool HasGlyph() const { return hasGlyph_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  bool hasGlyph_ = false;
+};

@@ -68,14 +68,14 @@ TEST(Cut, EdgeCases) {
     form->ResetUndo();
     form->PushUndo(false);
     form->CutRect = c.frame;
-    form->DstWidth = c.dstW;
-    form->DstHeight = c.dstH;
+    form->Cut.DstWidth = c.dstW;
+    form->Cut.DstHeight = c.dstH;
     form->CbxEllip->setChecked(c.ellipse);
-    const int top = form->History.Top();
+    const int top = form->UndoRing.Top();
     form->ExecuteCut(false);
     EXPECT_EQ(form->WorkBitmap.Width(), c.outW);
     EXPECT_EQ(form->WorkBitmap.Height(), c.outH);
-    EXPECT_EQ(form->History.Top() == top + 1, c.recorded);
+    EXPECT_EQ(form->UndoRing.Top() == top + 1, c.recorded);
     EXPECT_EQ(form->CbxEllip->isChecked(), c.ellipse && !c.recorded);
     if (c.recorded) {
       EXPECT_EQ(form->CutRect, (TRect{0, 0, c.outW, c.outH}));
@@ -120,14 +120,14 @@ TEST(CutSizes, RatioCommandSizesAndSlidesTheFrame) {
   EXPECT_EQ(form->CutRect.Right - form->CutRect.Left, 4);
 
   // Cancel keeps everything.
-  form->SrcRatioW = 4;
-  form->SrcRatioH = 3;
+  form->Cut.SrcRatioW = 4;
+  form->Cut.SrcRatioH = 3;
   QTest::mouseClick(form->BtnSrcCutSize, Qt::LeftButton);
-  EXPECT_EQ(form->SrcRatioW, 4);
+  EXPECT_EQ(form->Cut.SrcRatioW, 4);
 
   QTest::mouseClick(form->lbSrcCutSize, Qt::LeftButton);
-  EXPECT_EQ(form->SrcRatioW, 0);
-  EXPECT_EQ(form->SrcRatioH, 0);
+  EXPECT_EQ(form->Cut.SrcRatioW, 0);
+  EXPECT_EQ(form->Cut.SrcRatioH, 0);
   EXPECT_EQ(form->lbSrcCutSize->text().toStdString(), "比率の指定なし");
 }
 
@@ -138,13 +138,13 @@ TEST(CutSizes, OutputSizeCommandAndItsLabel) {
   AnswerDialog(env.ui, "640", "", true);
   QTest::mouseClick(form->BtnDstCutSize, Qt::LeftButton);
   EXPECT_EQ(form->FormCut->windowTitle().toStdString(), "切取り後のサイズ");
-  EXPECT_EQ(form->DstWidth, 640);
-  EXPECT_EQ(form->DstHeight, 0);
-  EXPECT_TRUE(form->AskSizeEveryCut);
+  EXPECT_EQ(form->Cut.DstWidth, 640);
+  EXPECT_EQ(form->Cut.DstHeight, 0);
+  EXPECT_TRUE(form->Cut.AskSizeEveryCut);
   EXPECT_EQ(form->lbDstCutSize->text().toStdString(), "W640：H**");
   QTest::mouseClick(form->lbDstCutSize, Qt::LeftButton);
   EXPECT_EQ(form->lbDstCutSize->text().toStdString(), "サイズ指定なし");
-  EXPECT_TRUE(form->AskSizeEveryCut);
+  EXPECT_TRUE(form->Cut.AskSizeEveryCut);
 }
 
 TEST(CutSizes, EnterCutsAndShiftEnterAsksFirst) {
@@ -163,8 +163,8 @@ TEST(CutSizes, EnterCutsAndShiftEnterAsksFirst) {
   EXPECT_EQ(form->WorkBitmap.Height(), 75);
 
   // With "ask every cut" the cut button asks too, and a cancelled dialog still cuts.
-  form->AskSizeEveryCut = true;
-  form->DstWidth = 0;
+  form->Cut.AskSizeEveryCut = true;
+  form->Cut.DstWidth = 0;
   form->CutRect = {0, 0, 50, 50};
   QTest::mouseClick(form->CmdCutExec, Qt::LeftButton);
   EXPECT_EQ(env.ui.ModalShown.size(), 2u);

@@ -14,9 +14,10 @@
 #include <QUrl>
 
 #include "FormFixture.h"
-#include "pictureio/Pictureio.h"
 #include "forms/unitcut/Unitcut.h"
+#include "pictureio/Pictureio.h"
 #include "platform/Files.h"
+#include "support/PictureHelpers.h"
 
 namespace {
 const std::string kPrefix = "<TARN: Kestrelframe  Ver 2022.09.26>";
@@ -79,8 +80,8 @@ TEST(FileMenu, OpenTakesThePictureAndListsItsFolder) {
   EXPECT_EQ(form->WorkBitmap.Width(), 30);
   EXPECT_EQ(form->WorkBitmap.PixelFormat(), pf32bit);
   EXPECT_EQ(form->WorkBitmap.ScanLine(5)[kR], 255);
-  EXPECT_EQ(form->CurrentFileName, a);
-  EXPECT_EQ(form->CurrentFolder, env.pictures.Path() + "/");
+  EXPECT_EQ(form->FileNames.CurrentFileName, a);
+  EXPECT_EQ(form->FileNames.CurrentFolder, env.pictures.Path() + "/");
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + a);
   EXPECT_EQ(form->CutRect, (TRect{0, 0, 30, 20}));
   EXPECT_FALSE(form->CmdUnDo->isEnabled());
@@ -96,7 +97,7 @@ TEST(FileMenu, OpenTakesThePictureAndListsItsFolder) {
   // A cancelled dialog changes nothing; the next dialog starts in the picture's folder.
   QTest::mouseClick(form->BtnOpen1, Qt::LeftButton);
   EXPECT_EQ(env.ui.OpenDialogs[1].InitialDir, dir);
-  EXPECT_EQ(form->CurrentFileName, a);
+  EXPECT_EQ(form->FileNames.CurrentFileName, a);
 }
 
 TEST(FileMenu, AFileThatYieldsNoPictureKeepsTheCurrentOne) {
@@ -107,7 +108,7 @@ TEST(FileMenu, AFileThatYieldsNoPictureKeepsTheCurrentOne) {
   env.ui.OpenAnswers.push_back(Chosen(jpe));
   form->Open1Click(form->Open1);
   EXPECT_EQ(form->WorkBitmap.Width(), 420);
-  EXPECT_EQ(form->CurrentFileName, "");
+  EXPECT_EQ(form->FileNames.CurrentFileName, "");
   ASSERT_EQ(env.ui.Messages.size(), 1u);
   EXPECT_EQ(env.ui.Messages[0].Text, jpe + "\nは画像として読み込めません。");
 }
@@ -116,7 +117,7 @@ TEST(FileMenu, SaveOverAsksFirst) {
   FormEnv env;
   const std::string a = MakeBmp(env.pictures.File("a.bmp"), 30, 20, clRed);
   auto form = env.Start({a});
-  ASSERT_EQ(form->CurrentFileName, a);
+  ASSERT_EQ(form->FileNames.CurrentFileName, a);
   ASSERT_EQ(form->WorkBitmap.Width(), 30);
   form->CutRect = {0, 0, 10, 10};
   form->ExecuteCut(false);
@@ -151,7 +152,7 @@ TEST(FileMenu, SaveWithoutANameIsSaveAs) {
   form->Save1Click(form->Save1);
   ASSERT_EQ(env.ui.SaveDialogs.size(), 1u);
   EXPECT_TRUE(env.ui.Messages.empty());
-  EXPECT_EQ(form->CurrentFileName, target);
+  EXPECT_EQ(form->FileNames.CurrentFileName, target);
   TBitmap saved;
   saved.LoadFromFile(target);
   EXPECT_EQ(saved.Width(), 420);
@@ -165,7 +166,7 @@ TEST(FileMenu, SaveAsPreselectsTheFilterAndOffersTheNameWithoutExtension) {
   SavePicture(form->WorkBitmap, form->Info, jpg);
   env.ui.OpenAnswers.push_back(Chosen(jpg));
   form->Open1Click(form->Open1);
-  ASSERT_EQ(form->CurrentFileName, jpg);
+  ASSERT_EQ(form->FileNames.CurrentFileName, jpg);
   form->CutRect = {0, 0, 20, 20};
   form->ExecuteCut(false);
 
@@ -177,7 +178,7 @@ TEST(FileMenu, SaveAsPreselectsTheFilterAndOffersTheNameWithoutExtension) {
   EXPECT_EQ(env.ui.SaveDialogs[0].FileName, env.pictures.File("a"));
   EXPECT_EQ(env.ui.SaveDialogs[0].Filter,
             "ビットマップ (*.bmp)|*.bmp|ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|GIFﾌｧｲﾙ(*.gif)|*.gif");
-  EXPECT_EQ(form->CurrentFileName, saved);
+  EXPECT_EQ(form->FileNames.CurrentFileName, saved);
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + saved);
   EXPECT_FALSE(form->CmdUnDo->isEnabled());  // the history starts again from the saved picture
   EXPECT_EQ(form->FileList1->currentItem()->text().toStdString(), "@" + saved);
@@ -189,23 +190,15 @@ TEST(FileMenu, ReadOnlyTargetIsRefused) {
   auto form = env.Start({a});
   form->CutRect = {0, 0, 10, 10};
   form->ExecuteCut(false);
-  // A folder that does not let this process write makes the file read-only for it, also for root.
-  chmod(a.c_str(), 0444);
-  const bool refused = files::IsReadOnly(a);
+  ReadOnlyGuard readOnly(a);
   form->Save1Click(form->Save1);
-  if (refused) {
-    ASSERT_EQ(env.ui.Messages.size(), 1u);
-    EXPECT_EQ(env.ui.Messages[0].Text, "  " + a + " は読み出し専用ファイルです．");
-    EXPECT_EQ(env.ui.Messages[0].Buttons, mbAbort);
-    EXPECT_EQ(env.ui.Beeps, 1);
-    TBitmap still;
-    still.LoadFromFile(a);
-    EXPECT_EQ(still.Width(), 30);
-  } else {
-    // Running as root: the file is writable, so the save goes through the overwrite question.
-    ASSERT_EQ(env.ui.Messages.size(), 1u);
-    EXPECT_EQ(env.ui.Messages[0].Text, "ﾌｧｲﾙ[ " + a + " ]に上書き保存します｡");
-  }
+  ASSERT_EQ(env.ui.Messages.size(), 1u);
+  EXPECT_EQ(env.ui.Messages[0].Text, "  " + a + " は読み出し専用ファイルです．");
+  EXPECT_EQ(env.ui.Messages[0].Buttons, mbAbort);
+  EXPECT_EQ(env.ui.Beeps, 1);
+  TBitmap still;
+  still.LoadFromFile(a);
+  EXPECT_EQ(still.Width(), 30);
 }
 
 TEST(FileMenu, DropFromAnotherFolder) {
@@ -224,7 +217,7 @@ TEST(FileMenu, DropFromAnotherFolder) {
     EXPECT_EQ(env.ui.Messages[0].Text, "フォルダーを切り替えますか？");
     EXPECT_EQ(env.ui.Messages[0].Buttons, mbYesNo);
     EXPECT_EQ(form->WorkBitmap.Width(), 12);
-    EXPECT_EQ(form->CurrentFileName, dir + "x.bmp");
+    EXPECT_EQ(form->FileNames.CurrentFileName, dir + "x.bmp");
     EXPECT_EQ(ListEntries(*form), std::vector<std::string>{"@" + dir + "home.bmp"});
   }
   {
@@ -233,7 +226,7 @@ TEST(FileMenu, DropFromAnotherFolder) {
     env.ui.Answers.push_back(mrYes);
     Drop(*form, three);
     EXPECT_EQ(env.ui.Messages.size(), 1u);
-    EXPECT_EQ(form->CurrentFileName, three[2]);
+    EXPECT_EQ(form->FileNames.CurrentFileName, three[2]);
     EXPECT_EQ(VisibleReopen(*form), (std::vector<std::string>{three[2], three[1], three[0]}));
     EXPECT_EQ(ListEntries(*form).size(), 3u);
   }
@@ -243,7 +236,7 @@ TEST(FileMenu, DropFromAnotherFolder) {
     env.ui.Answers = {mrNo, mrNo, mrNo};
     Drop(*form, three);
     EXPECT_EQ(env.ui.Messages.size(), 3u);
-    EXPECT_EQ(form->CurrentFileName, dir + "z.bmp");
+    EXPECT_EQ(form->FileNames.CurrentFileName, dir + "z.bmp");
   }
 }
 
@@ -263,7 +256,7 @@ TEST(FileMenu, ReopenListOrderChoosingAndClearing) {
 
   // Choosing B: the picture left goes to the head; B keeps its place until the next rebuild.
   form->ReopenItems[2]->trigger();
-  EXPECT_EQ(form->CurrentFileName, b);
+  EXPECT_EQ(form->FileNames.CurrentFileName, b);
   EXPECT_EQ(form->WorkBitmap.Width(), 5);
   EXPECT_EQ(VisibleReopen(*form), (std::vector<std::string>{c, a, b}));
 
@@ -272,9 +265,9 @@ TEST(FileMenu, ReopenListOrderChoosingAndClearing) {
   EXPECT_TRUE(form->ReopenItems[0]->isEnabled());
   EXPECT_FALSE(form->fmenuC->isVisible());
   form->ReopenItems[0]->trigger();  // does nothing
-  EXPECT_EQ(form->CurrentFileName, b);
+  EXPECT_EQ(form->FileNames.CurrentFileName, b);
 
-  form->CurrentFileName = "";
+  form->FileNames.CurrentFileName = "";
   form->close();
   const std::string ini = ReadText(env.SettingsFor("kestrelframe"));
   std::string expected = "[REOPEN]\nFILE0=なし\n";
@@ -349,7 +342,7 @@ TEST(FileMenu, EndToEndCameraPhotoCutTo640x480AndSavedAsJpeg) {
   QTest::mouseClick(form->BtnSrcCutSize, Qt::LeftButton);
   answer("640", "480");
   QTest::mouseClick(form->BtnDstCutSize, Qt::LeftButton);
-  const TRect v = form->ViewRect;
+  const TRect v = form->View.ViewRect;
   QTest::mousePress(form->PaintBox1, Qt::LeftButton, {}, QPoint(v.Left + 40, v.Top + 30));
   QMouseEvent move(QEvent::MouseMove, QPointF(v.Left + 400, v.Top + 330), QPointF(), Qt::NoButton, Qt::LeftButton,
                    Qt::NoModifier);

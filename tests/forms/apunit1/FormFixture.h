@@ -9,6 +9,7 @@
 
 #include "forms/apunit1/ApUnit1.h"
 #include "platform/widgets/PaintBox.h"
+#include "platform/widgets/SpeedButton.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 

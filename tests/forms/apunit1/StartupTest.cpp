@@ -22,8 +22,8 @@ TEST(Startup, CaptionDataFolderAndSettingsWrittenAtClose) {
   EXPECT_EQ(form->ExeBaseName, "kestrelframe");
   EXPECT_EQ(form->LbAllOpe->text().toStdString(), "全\n体\n操\n作");
   EXPECT_FALSE(files::FileExists(env.SettingsFor("kestrelframe")));
-  form->SrcRatioW = 16;
-  form->SrcRatioH = 9;
+  form->Cut.SrcRatioW = 16;
+  form->Cut.SrcRatioH = 9;
   form->close();
   const std::string ini = ReadText(env.SettingsFor("kestrelframe"));
   EXPECT_NE(ini.find("S_WIDTH=16\nS_HEIGHT=9\n"), std::string::npos) << ini;
@@ -32,8 +32,8 @@ TEST(Startup, CaptionDataFolderAndSettingsWrittenAtClose) {
 
   // The next start reads the values back.
   auto again = env.Start();
-  EXPECT_EQ(again->SrcRatioW, 16);
-  EXPECT_EQ(again->SrcRatioH, 9);
+  EXPECT_EQ(again->Cut.SrcRatioW, 16);
+  EXPECT_EQ(again->Cut.SrcRatioH, 9);
 }
 
 TEST(Startup, AnotherProgramNameGetsItsOwnFolderAndSettings) {
@@ -41,7 +41,7 @@ TEST(Startup, AnotherProgramNameGetsItsOwnFolderAndSettings) {
   env.Start({}, "kestrelframe")->close();
   auto other = env.Start({}, "kestrel-copy");
   EXPECT_EQ(other->DataFolder, env.DataFolderFor("kestrel-copy"));
-  other->DstWidth = 320;
+  other->Cut.DstWidth = 320;
   other->close();
   EXPECT_TRUE(files::FileExists(env.SettingsFor("kestrel-copy")));
   EXPECT_EQ(ReadText(env.SettingsFor("kestrelframe")).find("D_WIDTH=320"), std::string::npos);
@@ -89,7 +89,7 @@ TEST(Startup, CommandLineOrSettingsPictureIsOpenedUnlessCtrlIsHeld) {
     settings(c.settingsName);
     env.ui.Held.Ctrl = c.ctrl;
     auto form = env.Start(c.args);
-    EXPECT_EQ(form->CurrentFileName, c.current);
+    EXPECT_EQ(form->FileNames.CurrentFileName, c.current);
     EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + c.current);
     EXPECT_EQ(form->WorkBitmap.Width(), c.width);
     EXPECT_FALSE(form->CmdUnDo->isEnabled());
@@ -105,7 +105,7 @@ TEST(Startup, AnUnreadablePictureIsReportedAndForgotten) {
   ASSERT_EQ(env.ui.Messages.size(), 1u);
   EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
   EXPECT_NE(env.ui.Messages[0].Text.find(broken), std::string::npos) << env.ui.Messages[0].Text;
-  EXPECT_EQ(form->CurrentFileName, "");
+  EXPECT_EQ(form->FileNames.CurrentFileName, "");
   EXPECT_EQ(form->WorkBitmap.Width(), 420);
 }
 
@@ -118,7 +118,7 @@ TEST(Startup, DownloadModeReadsNoSettingsAndClosesAtFirstActivation) {
     const std::string settings = "[Kestrelframe.CutR]\nS_WIDTH=5\n";
     WriteText(env.SettingsFor("kestrelframe"), settings);
     auto form = env.Start({sw});
-    EXPECT_EQ(form->SrcRatioW, 0);
+    EXPECT_EQ(form->Cut.SrcRatioW, 0);
     EXPECT_EQ(form->DataFolder, "");
     form->activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
@@ -134,7 +134,7 @@ TEST(Startup, UpdatedSwitchShowsTheMessageOnEveryActivation) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !env.ui.Messages.empty(); }));
     EXPECT_EQ(env.ui.Messages[0].Text, kPrefix + "：最新版に更新しました。");
-    EXPECT_EQ(form->CurrentFileName, "");
+    EXPECT_EQ(form->FileNames.CurrentFileName, "");
     const std::size_t shown = env.ui.Messages.size();
     form->FormActivate();
     EXPECT_EQ(env.ui.Messages.size(), shown + 1);
@@ -193,4 +193,25 @@ TEST(Startup, SpeedButtonsCarryTheirPaintedFaces) {
     EXPECT_GT(qGreen(p), 150);
     EXPECT_NE(up.pixel(3, 2), disabled.pixel(3, 2));
   }
+}
+
+TEST(Startup, APaintedButtonShowsItsPressedFaceWhileTheMouseHoldsIt) {
+  FormEnv env;
+  auto form = env.Start();
+  ShowPlainPicture(*form, 64, 48, clWhite);
+  form->CutRect = {8, 8, 16, 16};
+  TSpeedButton* home = form->BtnHOME;
+  // The screen in the middle of the face's top band, left of the caption.
+  auto shown = [&] { return home->parentWidget()->grab(home->geometry()).toImage().pixel(2 + 3, 1 + 3); };
+  const QRgb up = shown();
+  EXPECT_GT(qRed(up), 180);  // white tint: a light grey
+  EXPECT_LT(std::abs(qRed(up) - qGreen(up)), 8);
+  QTest::mousePress(home, Qt::LeftButton, {}, QPoint(60, 12));
+  const QRgb pressed = shown();
+  EXPECT_LE(qRed(pressed), 170);  // light green
+  EXPECT_LE(qBlue(pressed), 170);
+  EXPECT_GT(qGreen(pressed), 180);
+  QTest::mouseRelease(home, Qt::LeftButton, {}, QPoint(60, 12));
+  EXPECT_EQ(shown(), up);
+  EXPECT_EQ(form->CutRect, (TRect{0, 0, 64, 48}));
 }

@@ -29,7 +29,7 @@ class ViewMouse : public testing::Test {
     pb = form->PaintBox1;
   }
   // Screen point of picture pixel (x, y) on a 1:1 view.
-  QPoint At(int x, int y) const { return {form->ViewRect.Left + x, form->ViewRect.Top + y}; }
+  QPoint At(int x, int y) const { return {form->View.ViewRect.Left + x, form->View.ViewRect.Top + y}; }
 
   FormEnv env;
   std::unique_ptr<TForm1> form;
@@ -46,10 +46,10 @@ TEST_F(ViewMouse, StartPictureIsShownFittedWithTheFrameOverIt) {
   EXPECT_EQ(form->WorkBitmap.Width(), 420);
   EXPECT_EQ(form->WorkBitmap.Height(), 354);
   EXPECT_EQ(Str(form->CutRect), "0,0,420,354");
-  EXPECT_EQ(Str(form->ViewRect), Str(FitViewRect(420, 354, pb->Width(), pb->Height())));
+  EXPECT_EQ(Str(form->View.ViewRect), Str(FitViewRect(420, 354, pb->Width(), pb->Height())));
   // The picture's pixels are on screen 1:1, and the red frame lies just outside them.
   TCanvas& c = pb->Canvas();
-  const TRect v = form->ViewRect;
+  const TRect v = form->View.ViewRect;
   EXPECT_EQ(c.Pixel(v.Left + 200, v.Top + 300) & 0xFFFFFF,
             PixelToColor(reinterpret_cast<const uint32_t*>(form->WorkBitmap.ScanLine(300))[200]));
   for (int d = 1; d <= 2; ++d) {
@@ -63,7 +63,7 @@ TEST_F(ViewMouse, StartPictureIsShownFittedWithTheFrameOverIt) {
 
 TEST_F(ViewMouse, LargePictureIsFittedKeepingItsProportions) {
   ShowPlainPicture(*form, 4000, 1000, clWhite);
-  const TRect v = form->ViewRect;
+  const TRect v = form->View.ViewRect;
   EXPECT_EQ(v.Left, 6);
   EXPECT_EQ(v.Right, pb->Width() - 6);
   EXPECT_EQ(v.Bottom - v.Top - 1, (pb->Width() - 13) * 999 / 3999);
@@ -90,8 +90,8 @@ TEST_F(ViewMouse, LeftDragDrawsANewFrame) {
 
 TEST_F(ViewMouse, RatioDragUpLeftKeepsTheBottomRightAtTheAnchor) {
   ShowPlainPicture(*form, 640, 480, clWhite);
-  form->SrcRatioW = 4;
-  form->SrcRatioH = 3;
+  form->Cut.SrcRatioW = 4;
+  form->Cut.SrcRatioH = 3;
   Drag(pb, Qt::LeftButton, {At(500, 400), At(200, 250)});
   const TRect r = form->CutRect;
   EXPECT_EQ(r.Right, 501);
@@ -176,7 +176,7 @@ TEST_F(ViewMouse, EllipseBoxDrawsTheInscribedEllipse) {
 
 TEST_F(ViewMouse, OnePixelWidePictureCanBeShownAndFramed) {
   ShowPlainPicture(*form, 1, 300, clWhite);
-  EXPECT_EQ(form->ViewRect.Right - form->ViewRect.Left, 1);
+  EXPECT_EQ(form->View.ViewRect.Right - form->View.ViewRect.Left, 1);
   Drag(pb, Qt::LeftButton, {At(0, 10), At(0, 200)});
   EXPECT_EQ(Str(form->CutRect), "0,10,1,201");
   Mouse(pb, QEvent::MouseMove, At(0, 50), Qt::NoButton, Qt::NoButton);
@@ -193,7 +193,7 @@ TEST_F(ViewMouse, HourGlassIsDrawnCentredOnTheView) {
   // A repaint of the view takes it away again.
   form->ShowPicture(false);
   QApplication::processEvents();
-  const TRect v = form->ViewRect;
+  const TRect v = form->View.ViewRect;
   ASSERT_TRUE(x > v.Left && y > v.Top && x + 64 < v.Right && y + 64 < v.Bottom);  // over the start picture
   EXPECT_EQ(c.Pixel(x, y), form->WorkBitmap.Canvas().Pixel(x - v.Left, y - v.Top));
 }

@@ -5,12 +5,11 @@
 #include "platform/Files.h"
 
 void TReopenList::Add(const std::string& name) {
-  const auto exists = Exists ? Exists : [](const std::string& n) { return files::FileExists(n); };
   std::vector<std::string> names;
-  if (!name.empty() && exists(name)) names.push_back(name);
+  if (!name.empty() && files::FileExists(name)) names.push_back(name);
   for (auto& item : Items) {
     item.Visible = false;
-    if (exists(item.Caption)) names.push_back(item.Caption);
+    if (files::FileExists(item.Caption)) names.push_back(item.Caption);
   }
   if (names.empty()) {
     Items[0] = {"なし", true, false};

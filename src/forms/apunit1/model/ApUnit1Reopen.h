@@ -1,7 +1,6 @@
 // The reopen list: ten remembered picture names with their menu visibility. No widgets.
 #pragma once
 #include <array>
-#include <functional>
 #include <string>
 
 struct TReopenItem {
@@ -19,6 +18,4 @@ class TReopenList {
   void Add(const std::string& name);
   // Forgets every entry.
   void Clear();
-
-  std::function<bool(const std::string&)> Exists;  // defaults to files::FileExists
 };

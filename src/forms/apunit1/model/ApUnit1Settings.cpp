@@ -12,11 +12,11 @@ TSettings ReadSettings(const std::string& fileName) {
   s.Path1 = ini.ReadString("PATH", "PATH1", "");
   s.Name1 = ini.ReadString("PATH", "NAME1", "");
   s.BgColor = TColor(ini.ReadInteger("FORM", "BGCOLOR", 12632256));
-  s.SrcRatioW = ini.ReadInteger(kCut, "S_WIDTH", 0);
-  s.SrcRatioH = ini.ReadInteger(kCut, "S_HEIGHT", 0);
-  s.DstWidth = ini.ReadInteger(kCut, "D_WIDTH", 0);
-  s.DstHeight = ini.ReadInteger(kCut, "D_HEIGHT", 0);
-  s.AskSizeEveryCut = ini.ReadBool(kCut, "D_CHECK", false);
+  s.Cut.SrcRatioW = ini.ReadInteger(kCut, "S_WIDTH", 0);
+  s.Cut.SrcRatioH = ini.ReadInteger(kCut, "S_HEIGHT", 0);
+  s.Cut.DstWidth = ini.ReadInteger(kCut, "D_WIDTH", 0);
+  s.Cut.DstHeight = ini.ReadInteger(kCut, "D_HEIGHT", 0);
+  s.Cut.AskSizeEveryCut = ini.ReadBool(kCut, "D_CHECK", false);
   for (int i = 0; i < 10; ++i) s.Reopen[i] = ini.ReadString("REOPEN", "FILE" + std::to_string(i), "");
   return s;
 }
@@ -26,10 +26,10 @@ void WriteSettings(const std::string& fileName, const TSettings& s) {
   ini.WriteString("PATH", "PATH1", s.Path1);
   ini.WriteString("PATH", "NAME1", s.Name1);
   ini.WriteInteger("FORM", "BGCOLOR", int(s.BgColor));
-  ini.WriteInteger(kCut, "S_WIDTH", s.SrcRatioW);
-  ini.WriteInteger(kCut, "S_HEIGHT", s.SrcRatioH);
-  ini.WriteInteger(kCut, "D_WIDTH", s.DstWidth);
-  ini.WriteInteger(kCut, "D_HEIGHT", s.DstHeight);
-  ini.WriteBool(kCut, "D_CHECK", s.AskSizeEveryCut);
+  ini.WriteInteger(kCut, "S_WIDTH", s.Cut.SrcRatioW);
+  ini.WriteInteger(kCut, "S_HEIGHT", s.Cut.SrcRatioH);
+  ini.WriteInteger(kCut, "D_WIDTH", s.Cut.DstWidth);
+  ini.WriteInteger(kCut, "D_HEIGHT", s.Cut.DstHeight);
+  ini.WriteBool(kCut, "D_CHECK", s.Cut.AskSizeEveryCut);
   for (int i = 0; i < 10; ++i) ini.WriteString("REOPEN", "FILE" + std::to_string(i), s.Reopen[i]);
 }

@@ -5,12 +5,18 @@
 
 #include "platform/Types.h"
 
+// The cut's ratio and output size, as the main window keeps them and the file stores them.
+struct TCutSettings {
+  int SrcRatioW = 0, SrcRatioH = 0;  // ratio of the frame, in force when both are nonzero
+  int DstWidth = 0, DstHeight = 0;   // output size; 0 = not given, both 0 = no scaling
+  bool AskSizeEveryCut = false;      // ask for the output size before every cut
+};
+
 struct TSettings {
   std::string Path1;  // CurrentFolder
   std::string Name1;  // CurrentFileName
   TColor BgColor = 0xC0C0C0;
-  int SrcRatioW = 0, SrcRatioH = 0, DstWidth = 0, DstHeight = 0;
-  bool AskSizeEveryCut = false;
+  TCutSettings Cut;
   std::array<std::string, 10> Reopen;  // captions of the reopen items
 };
 

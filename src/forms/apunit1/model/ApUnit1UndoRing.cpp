@@ -6,13 +6,13 @@
 #include "platform/BmpCodec.h"
 #include "platform/Files.h"
 
-std::string TUndoHistory::UndoFileName(int slot) const {
+std::string TUndoRing::UndoFileName(int slot) const {
   char buf[32];
   std::snprintf(buf, sizeof buf, "Undo%08X_%03d.$x$", runId_, slot);
   return folder_ + buf;
 }
 
-void TUndoHistory::Push(const TBitmap& bmp, const TRect& leavingFrame, const std::string& fileName,
+void TUndoRing::Push(const TBitmap& bmp, const TRect& leavingFrame, const std::string& fileName,
                         const TRect& newFrame, const PictureInfo& info) {
   int base = base_, pos = pos_;
   if (top_ < kSlots) ++pos;
@@ -29,18 +29,18 @@ void TUndoHistory::Push(const TBitmap& bmp, const TRect& leavingFrame, const std
   slots_[s] = {fileName, newFrame, info};
 }
 
-const TUndoHistory::Slot* TUndoHistory::Restore(int p, TBitmap& bmp) {
+const TUndoRing::Slot* TUndoRing::Restore(int p, TBitmap& bmp) {
   const int s = SlotOf(p);
   bmp.LoadFromFile(UndoFileName(s));
   pos_ = p;
   return &slots_[s];
 }
 
-const TUndoHistory::Slot* TUndoHistory::Undo(TBitmap& bmp) { return CanUndo() ? Restore(pos_ - 1, bmp) : nullptr; }
+const TUndoRing::Slot* TUndoRing::Undo(TBitmap& bmp) { return CanUndo() ? Restore(pos_ - 1, bmp) : nullptr; }
 
-const TUndoHistory::Slot* TUndoHistory::Redo(TBitmap& bmp) { return CanRedo() ? Restore(pos_ + 1, bmp) : nullptr; }
+const TUndoRing::Slot* TUndoRing::Redo(TBitmap& bmp) { return CanRedo() ? Restore(pos_ + 1, bmp) : nullptr; }
 
-void TUndoHistory::DeleteFiles() const {
+void TUndoRing::DeleteFiles() const {
   char pattern[32];
   std::snprintf(pattern, sizeof pattern, "Undo%08X_*.$x$", runId_);
   for (const auto& f : files::FindFiles(folder_, pattern))

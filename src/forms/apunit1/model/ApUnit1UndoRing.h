@@ -1,5 +1,5 @@
-// The undo history: a ring of 51 states, each picture a 32-bit BMP file in the data folder
-// named after the run, with the file name, frame and picture information kept in memory.
+// TUndoRing: the main window's last 51 states, window-free. Each picture is a 32-bit BMP file in
+// the data folder named after the run; file name, frame and picture information stay in memory.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include "jpegexif/Jpegexif.h"
 #include "platform/Bitmap.h"
 
-class TUndoHistory {
+class TUndoRing {
  public:
   static constexpr int kSlots = 51;
   struct Slot {
@@ -17,8 +17,8 @@ class TUndoHistory {
     PictureInfo Info;
   };
 
-  TUndoHistory() = default;
-  TUndoHistory(std::string dataFolder, uint32_t runId) : folder_(std::move(dataFolder)), runId_(runId) {}
+  TUndoRing() = default;
+  TUndoRing(std::string dataFolder, uint32_t runId) : folder_(std::move(dataFolder)), runId_(runId) {}
 
   std::string UndoFileName(int slot) const;  // "Undo%08X_%03d.$x$" in the data folder
 
@@ -37,7 +37,6 @@ class TUndoHistory {
   // Deletes this run's slot files (only these).
   void DeleteFiles() const;
 
-  int Base() const { return base_; }
   int Pos() const { return pos_; }
   int Top() const { return top_; }
 

@@ -104,5 +104,5 @@ ColourReadout ReadoutFor(TColor c) {
   std::snprintf(buf[1], sizeof buf[1], "G%03d", g);
   std::snprintf(buf[2], sizeof buf[2], "B%03d", b);
   std::snprintf(buf[3], sizeof buf[3], "Y%03d", y);
-  return {buf[0], buf[1], buf[2], buf[3], c};
+  return {buf[0], buf[1], buf[2], buf[3]};
 }

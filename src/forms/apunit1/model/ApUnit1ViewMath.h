@@ -27,6 +27,5 @@ std::string StatusLineText(int W, int H, const TRect& cut, const std::string& sh
 
 struct ColourReadout {
   std::string R, G, B, Y;  // "R007" …
-  TColor Colour;
 };
 ColourReadout ReadoutFor(TColor c);

@@ -11,11 +11,11 @@ TEST(SettingsFile, RoundTripAndKeyOrder) {
   s.Path1 = "/home/u/写真/";
   s.Name1 = "/home/u/写真/a.jpg";
   s.BgColor = 0x123456;
-  s.SrcRatioW = 4;
-  s.SrcRatioH = 3;
-  s.DstWidth = 640;
-  s.DstHeight = -2;
-  s.AskSizeEveryCut = true;
+  s.Cut.SrcRatioW = 4;
+  s.Cut.SrcRatioH = 3;
+  s.Cut.DstWidth = 640;
+  s.Cut.DstHeight = -2;
+  s.Cut.AskSizeEveryCut = true;
   for (int i = 0; i < 10; ++i) s.Reopen[i] = "/p/" + std::to_string(i) + ".bmp";
   WriteSettings(dir.File("k.INI"), s);
 
@@ -29,11 +29,11 @@ TEST(SettingsFile, RoundTripAndKeyOrder) {
   EXPECT_EQ(r.Path1, s.Path1);
   EXPECT_EQ(r.Name1, s.Name1);
   EXPECT_EQ(r.BgColor, s.BgColor);
-  EXPECT_EQ(r.SrcRatioW, 4);
-  EXPECT_EQ(r.SrcRatioH, 3);
-  EXPECT_EQ(r.DstWidth, 640);
-  EXPECT_EQ(r.DstHeight, -2);
-  EXPECT_TRUE(r.AskSizeEveryCut);
+  EXPECT_EQ(r.Cut.SrcRatioW, 4);
+  EXPECT_EQ(r.Cut.SrcRatioH, 3);
+  EXPECT_EQ(r.Cut.DstWidth, 640);
+  EXPECT_EQ(r.Cut.DstHeight, -2);
+  EXPECT_TRUE(r.Cut.AskSizeEveryCut);
   EXPECT_EQ(r.Reopen, s.Reopen);
 }
 
@@ -46,9 +46,9 @@ TEST(SettingsFile, DefaultsForAMissingFileOrKey) {
     EXPECT_EQ(r.Path1, "");
     EXPECT_EQ(r.Name1, "");
     EXPECT_EQ(r.BgColor, 12632256u);
-    EXPECT_EQ(r.SrcRatioW, 0);
-    EXPECT_EQ(r.DstHeight, 0);
-    EXPECT_FALSE(r.AskSizeEveryCut);
+    EXPECT_EQ(r.Cut.SrcRatioW, 0);
+    EXPECT_EQ(r.Cut.DstHeight, 0);
+    EXPECT_FALSE(r.Cut.AskSizeEveryCut);
     for (const auto& f : r.Reopen) EXPECT_EQ(f, "");
   }
 }
@@ -62,7 +62,7 @@ TEST(SettingsFile, AskEveryCutReadsAnyNonzeroIntegerAsTrue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     WriteText(dir.File("k.INI"), std::string("[Kestrelframe.CutR]\nD_CHECK=") + c.value + "\n");
-    EXPECT_EQ(ReadSettings(dir.File("k.INI")).AskSizeEveryCut, c.expected);
+    EXPECT_EQ(ReadSettings(dir.File("k.INI")).Cut.AskSizeEveryCut, c.expected);
   }
 }
 

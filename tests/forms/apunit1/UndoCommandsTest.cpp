@@ -1,0 +1,50 @@
+// The undo and redo commands of the main window: buttons, menu items, the restored state and the
+// files deleted at close.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QToolButton>
+
+#include "FormFixture.h"
+#include "platform/Files.h"
+
+TEST(UndoCommands, UndoAndRedoThroughTheWindow) {
+  FormEnv env;
+  env.ui.Tick = 255;
+  auto form = env.Start();
+  EXPECT_FALSE(form->CmdUnDo->isEnabled());
+  EXPECT_FALSE(form->CmdReDo->isEnabled());
+  EXPECT_TRUE(files::FileExists(env.DataFolderFor("kestrelframe") + "Undo000000FF_001.$x$"));
+
+  // One change: a cut of the framed part.
+  form->FileNames.CurrentFileName = "/pictures/first.jpg";
+  form->CutRect = {10, 20, 110, 70};
+  form->ExecuteCut(false);
+  EXPECT_EQ(form->WorkBitmap.Width(), 100);
+  EXPECT_TRUE(files::FileExists(env.DataFolderFor("kestrelframe") + "Undo000000FF_002.$x$"));
+  EXPECT_TRUE(form->CmdUnDo->isEnabled());
+  form->FileNames.CurrentFileName = "/pictures/renamed.jpg";
+
+  QTest::mouseClick(form->CmdUnDo, Qt::LeftButton);
+  EXPECT_EQ(form->WorkBitmap.Width(), 420);
+  EXPECT_EQ(form->CutRect, (TRect{10, 20, 110, 70}));
+  EXPECT_EQ(form->FileNames.CurrentFileName, "");
+  EXPECT_FALSE(form->CmdUnDo->isEnabled());
+  EXPECT_TRUE(form->CmdReDo->isEnabled());
+
+  QTest::mouseClick(form->CmdReDo, Qt::LeftButton);
+  EXPECT_EQ(form->WorkBitmap.Width(), 100);
+  EXPECT_EQ(form->CutRect, (TRect{0, 0, 100, 50}));
+  EXPECT_EQ(form->FileNames.CurrentFileName, "/pictures/first.jpg");
+  EXPECT_TRUE(form->CmdUnDo->isEnabled());
+  EXPECT_FALSE(form->CmdReDo->isEnabled());
+
+  form->Edit1Click(nullptr);
+  EXPECT_TRUE(form->MenuUndo1->isEnabled());
+  EXPECT_FALSE(form->MenuRedo1->isEnabled());
+
+  // Closing deletes this run's files.
+  form->close();
+  EXPECT_FALSE(files::FileExists(env.DataFolderFor("kestrelframe") + "Undo000000FF_001.$x$"));
+  EXPECT_FALSE(files::FileExists(env.DataFolderFor("kestrelframe") + "Undo000000FF_002.$x$"));
+}
