@@ -11,6 +11,9 @@
 
 // The one luminance of the program, 0 … 255.
 constexpr int Luma(int r, int g, int b) { return (5 * r + 9 * g + 2 * b) >> 4; }
+// The same of a stored 32-bit pixel value (0xXXRRGGBB), and of the B, G, R bytes a pointer shows.
+constexpr int Luma(uint32_t pixel) { return Luma((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
+constexpr int Luma(const uint8_t* bgr) { return Luma(bgr[kR], bgr[kG], bgr[kB]); }
 
 // The argument set of every effect limited to the frame; Inverted = outside the frame.
 struct EffectArgs {

@@ -10,9 +10,7 @@ namespace {
 // Grey 16 … 224 of the row stretched to 0 … 255.
 IMGTOOLS_ROW_KERNEL void StretchRow(const uint32_t* __restrict p, int n, int16_t* __restrict v) {
   for (int x = 0; x < n; ++x) {
-    const uint32_t q = p[x];
-    v[x] = static_cast<int16_t>(
-        Clamp255(((Luma((q >> 16) & 0xFF, (q >> 8) & 0xFF, q & 0xFF) - 16) * 255) / 208));
+    v[x] = static_cast<int16_t>(Clamp255(((Luma(p[x]) - 16) * 255) / 208));
   }
 }
 

@@ -162,11 +162,11 @@ class LumaRow {
     const uint8_t* __restrict p = row + 4 * x0_;
     const int n = x1_ - x0_;
     for (int i = 0; i < n; ++i)
-      l[i + 1] = static_cast<uint8_t>(Luma(p[4 * i + kR], p[4 * i + kG], p[4 * i + kB]));
+      l[i + 1] = static_cast<uint8_t>(Luma(p + 4 * i));
     const uint8_t* first = row + 4 * std::max(x0_ - 1, 0);
     const uint8_t* last = row + 4 * std::min(x1_, W_ - 1);
-    l[0] = static_cast<uint8_t>(Luma(first[kR], first[kG], first[kB]));
-    l[n + 1] = static_cast<uint8_t>(Luma(last[kR], last[kG], last[kB]));
+    l[0] = static_cast<uint8_t>(Luma(first));
+    l[n + 1] = static_cast<uint8_t>(Luma(last));
   }
   const uint8_t* At(int x) const { return l_.data() + (x - x0_ + 1); }
   void Swap(LumaRow& o) { l_.swap(o.l_); }

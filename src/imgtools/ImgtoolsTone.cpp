@@ -11,8 +11,6 @@ namespace {
 // Pixels left out of the contrast means: all channels 252 or more, or all multiples of 16.
 constexpr bool Excluded(uint32_t p) { return ((p & 0xFCFCFC) == 0xFCFCFC) | ((p & 0x0F0F0F) == 0); }
 
-constexpr int LumaOf(uint32_t p) { return Luma((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
-
 struct Mean {
   int64_t sum = 0, count = 0;
   int Value() const { return static_cast<int>(sum / std::max<int64_t>(count, 1)); }
@@ -28,7 +26,7 @@ IMGTOOLS_ROW_KERNEL void AddLumaExcluding(const uint32_t* __restrict p, int a, i
     for (int x = c; x < e; ++x) {
       const uint32_t v = p[x];
       const uint32_t use = !Excluded(v);
-      sum += use * uint32_t(LumaOf(v));
+      sum += use * uint32_t(Luma(v));
       count += use;
     }
     m.sum += sum;
@@ -40,7 +38,7 @@ IMGTOOLS_ROW_KERNEL void AddLuma(const uint32_t* __restrict p, int a, int b, Mea
   for (int c = a; c < b; c += kChunk) {
     const int e = std::min(b, c + kChunk);
     uint32_t sum = 0;
-    for (int x = c; x < e; ++x) sum += uint32_t(LumaOf(p[x]));
+    for (int x = c; x < e; ++x) sum += uint32_t(Luma(p[x]));
     m.sum += sum;
     m.count += e - c;
   }
@@ -62,7 +60,7 @@ IMGTOOLS_ROW_KERNEL void ContrastRow(uint32_t* __restrict p, int a, int b, const
   p += a;
   for (int x = 0; x < n; ++x) {
     const uint32_t v = p[x];
-    const int Y = Luma((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    const int Y = Luma(v);
     ys[x] = t.y[Y];
     ss[x] = t.s[Y];
   }
@@ -94,7 +92,7 @@ IMGTOOLS_ROW_KERNEL void DarkContrastRow(uint32_t* __restrict p, const uint32_t*
 IMGTOOLS_ROW_KERNEL void GreyRow(uint32_t* __restrict p, int a, int b) {
   for (int x = a; x < b; ++x) {
     const uint32_t v = p[x];
-    const uint32_t y = uint32_t(LumaOf(v));
+    const uint32_t y = uint32_t(Luma(v));
     p[x] = (v & 0xFF000000u) | y | (y << 8) | (y << 16);
   }
 }

@@ -72,7 +72,7 @@ void MarkerRestore(TBitmap& bmp, int L, int T, int R, int B) {
   for (int y = 0; y < H; ++y) {
     uint8_t* __restrict p = bmp.ScanLine(y);
     for (int x = 0; x < W; ++x)
-      p[4 * x + kX] = static_cast<uint8_t>(Luma(p[4 * x + kR], p[4 * x + kG], p[4 * x + kB]));
+      p[4 * x + kX] = static_cast<uint8_t>(Luma(p + 4 * x));
   }
   const Range2 r = Inset(bmp, L, T, R, B, 4);
   if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
@@ -158,8 +158,8 @@ void ColourStrokes(TBitmap& bmp, int L, int T, int R, int B) {
         s[c] = (ring + 30 * own[i]) / 38;
       }
       const int sR = s[kR], sG = s[kG], sB = s[kB];
-      const int Ys = (5 * sR + 9 * sG + 2 * sB) >> 4;
-      const int Y0 = Luma(own[4 * x + kR], own[4 * x + kG], own[4 * x + kB]);
+      const int Ys = Luma(sR, sG, sB);
+      const int Y0 = Luma(own + 4 * x);
       const int grey = (Ys * 12) >> 4;
       int Rn, Gn, Bn;
       if (std::max(sG, sR) + 8 < sB) {
@@ -192,7 +192,7 @@ void FillGaps(TBitmap& bmp, int L, int T, int R, int B) {
     uint8_t* out = bmp.ScanLine(y);
     for (int x = r.x0; x < r.x1; ++x) {
       const uint8_t* q = own + 4 * x;
-      if (Luma(q[kR], q[kG], q[kB]) < 220) continue;
+      if (Luma(q) < 220) continue;
       int n = 1, sum = q[kR] + q[kG] + q[kB];
       for (const uint8_t* nb : {up + 4 * x, q - 4, q + 4, down + 4 * x})
         if (nb[kG] < 200) {

@@ -90,6 +90,14 @@ TEST(ContrastUp, EllipseTakesTheMeanInsideTheEllipse) {
   }));
 }
 
+TEST(Luma, StoredPixelAndByteFormsAgreeWithTheChannels) {
+  const uint8_t bytes[4] = {50, 100, 200, 0x33};  // B, G, R, X
+  static_assert(Luma(Pix(200, 100, 50, 0x33)) == 125);
+  EXPECT_EQ(Luma(bytes), Luma(200, 100, 50));
+  EXPECT_EQ(Luma(Pix(255, 255, 255, 0xFF)), 255);
+  EXPECT_EQ(Luma(Pix(0, 0, 0, 0xFF)), 0) << "the fourth byte takes no part";
+}
+
 TEST(GreyScale, SetsTheLumaAndKeepsX) {
   TBitmap b;
   MakeRows(b, {{Pix(200, 100, 50, 0x33), Pix(0, 255, 0, 0x44), Pix(255, 0, 255, 0x55)}});
