@@ -26,6 +26,11 @@ FrameShapeTest FrameShapeSetup(const TRect& r, bool ellipse, bool inverted) {
 
 namespace imgtools {
 
+FrameEffect StartEffect(const EffectArgs& a) {
+  a.Bmp.SetPixelFormat(pf32bit);
+  return {a.Bmp, FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted), EffectRange(a.Bmp, a.Frame, a.Inverted)};
+}
+
 namespace {
 // Largest m with m² < k, for k > 0.
 int64_t RootBelow(int64_t k) {
@@ -101,15 +106,16 @@ void BlendRun(uint32_t* __restrict p, int a, int b, uint32_t c) {
 }  // namespace
 
 void CopyFramed(TBitmap& dst, const TBitmap& src, const TRect& r) {
-  const int L = std::clamp<int>(r.Left, 0, src.Width()), T = std::clamp<int>(r.Top, 0, src.Height());
-  const int R = std::clamp<int>(r.Right, L, src.Width()), B = std::clamp<int>(r.Bottom, T, src.Height());
-  if (dst.PixelFormat() != pf32bit || dst.Width() != R - L || dst.Height() != B - T) {
+  const Range c = ClipTo(src, r);
+  const int w = c.Width(), h = c.Height();
+  if (dst.PixelFormat() != pf32bit || dst.Width() != w || dst.Height() != h) {
     dst.SetSize(0, 0);  // nothing worth keeping: avoid copying the old pixels
     dst.SetPixelFormat(pf32bit);
-    dst.SetSize(R - L, B - T);
+    dst.SetSize(w, h);
   }
-  for (int y = T; y < B; ++y)
-    std::memcpy(dst.ScanLine(y - T), src.ScanLine(y) + std::size_t(L) * 4, std::size_t(R - L) * 4);
+  if (w == 0) return;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(dst.ScanLine(y), src.ScanLine(c.y0 + y) + std::size_t(c.x0) * 4, std::size_t(w) * 4);
 }
 
 void FillOutsideEllipse(TBitmap& bmp, uint32_t pixelValue) {

@@ -128,12 +128,9 @@ IMGTOOLS_ROW_KERNEL void SwapRow(uint32_t* __restrict p, int a, int b, int lo, i
 }  // namespace
 
 void ContrastUp(const EffectArgs& a, double factor) {
-  TBitmap& bmp = a.Bmp;
-  bmp.SetPixelFormat(pf32bit);
-  const FrameShapeTest t = FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted);
-  const Range r = EffectRange(bmp, a.Frame, a.Inverted);
+  const FrameEffect e = StartEffect(a);
   Mean m;
-  ForEachSelectedRun(t, r, [&](int y, int x0, int x1) { AddLumaExcluding(Row32(bmp, y), x0, x1, m); });
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) { AddLumaExcluding(Row32(e.Bmp, y), x0, x1, m); });
   const int64_t mean = m.Value();
   const int64_t k = static_cast<int64_t>(std::clamp(factor * 65536, -1e12, 1e12));
   const int64_t pivot = factor > 1.0 ? mean : (mean + 128) / 2;
@@ -142,42 +139,32 @@ void ContrastUp(const EffectArgs& a, double factor) {
     table.y[Y] = Clamp255(static_cast<int>(std::clamp<int64_t>(pivot + ((Y - mean) * k) / 65536, -1, 256)));
     table.s[Y] = (table.y[Y] * 65536) / std::max(Y, 1);
   }
-  std::vector<int> ys(std::max(r.x1 - r.x0, 0)), ss(ys.size());
+  std::vector<int> ys(e.Scan.Width()), ss(ys.size());
   ForEachSelectedRun(
-      t, r, [&](int y, int x0, int x1) { ContrastRow(Row32(bmp, y), x0, x1, table, ys.data(), ss.data()); });
+      e, [&](int y, int x0, int x1) { ContrastRow(Row32(e.Bmp, y), x0, x1, table, ys.data(), ss.data()); });
 }
 
 void DarkContrast(const EffectArgs& a) {
-  TBitmap& bmp = a.Bmp;
-  bmp.SetPixelFormat(pf32bit);
-  const FrameShapeTest t = FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted);
-  const Range r = EffectRange(bmp, a.Frame, a.Inverted);
-  if (r.Empty()) return;
-  const int W = bmp.Width(), H = bmp.Height();
+  const FrameEffect e = StartEffect(a);
+  if (e.Scan.Empty()) return;
+  const int W = e.Bmp.Width(), H = e.Bmp.Height();
   TBitmap& blur = ScratchBitmap(kScratchBlur, W, H);
-  HalvingBlur(blur, bmp, std::min(W, H) / 8);
-  ForEachSelectedRun(t, r,
-                     [&](int y, int x0, int x1) { DarkContrastRow(Row32(bmp, y), Row32(blur, y), x0, x1); });
+  HalvingBlur(blur, e.Bmp, std::min(W, H) / 8);
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) { DarkContrastRow(Row32(e.Bmp, y), Row32(blur, y), x0, x1); });
 }
 
 void GreyScale(const EffectArgs& a) {
-  TBitmap& bmp = a.Bmp;
-  bmp.SetPixelFormat(pf32bit);
-  const FrameShapeTest t = FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted);
-  ForEachSelectedRun(t, EffectRange(bmp, a.Frame, a.Inverted),
-                     [&](int y, int x0, int x1) { GreyRow(Row32(bmp, y), x0, x1); });
+  const FrameEffect e = StartEffect(a);
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) { GreyRow(Row32(e.Bmp, y), x0, x1); });
 }
 
 void WhiteBlackSwap(const EffectArgs& a) {
-  TBitmap& bmp = a.Bmp;
-  bmp.SetPixelFormat(pf32bit);
-  const FrameShapeTest t = FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted);
-  const Range r = EffectRange(bmp, a.Frame, a.Inverted);
+  const FrameEffect e = StartEffect(a);
   Mean m;
-  ForEachSelectedRun(t, r, [&](int y, int x0, int x1) { AddLuma(Row32(bmp, y), x0, x1, m); });
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) { AddLuma(Row32(e.Bmp, y), x0, x1, m); });
   const int mean = m.Value();
   const int spread = std::abs(mean - 128);
   const int lo = 128 - spread, hi = 128 + spread;
   auto swap = mean < 32 ? SwapRow<true, false> : mean > 224 ? SwapRow<false, true> : SwapRow<false, false>;
-  ForEachSelectedRun(t, r, [&](int y, int x0, int x1) { swap(Row32(bmp, y), x0, x1, lo, hi); });
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) { swap(Row32(e.Bmp, y), x0, x1, lo, hi); });
 }
