@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "platform/Types.h"
 
 class TBitmap;
 
@@ -75,6 +76,9 @@ void SetFileTimeByShotDate(const std::string& fileName, const std::string& text)
 // lower-case extension, never over an existing file. The new full name, or "" when no name was free.
 std::string RenameToShotDate(const std::string& fileName, const std::string& text);
 
+// Paints the part of r inside the 32-bit dest silver (192, 192, 192) with the fourth byte 0: the
+// background of the thumbnail boxes.
+void FillSilver(TBitmap& dest, const TRect& r);
 // Draws src centred into the box (x, y, w, h) of dest on silver, aspect kept: box-averaged when
 // reducing, repeated pixels when not. dest becomes 32-bit and grows when the box reaches past
 // it (its height by y + 1024). src, 24- or 32-bit, is not changed.
