@@ -131,9 +131,8 @@ bool TThumbList::Make(int k, std::string& error) {
     try {
       TBitmap work;
       if (PictureFormatOf(path) == PictureFormat::Jpeg) {
-        info.Thumbnail = &work;
         try {
-          ReadExifInfo(info, path);
+          ReadExifInfo(info, path, &work);
           if (info.ThumbLengthEntry != 0) {
             sizeText = SizeText(info.ExifWidth, info.ExifHeight, true);
             ClearUniformBorder(work);
@@ -143,11 +142,9 @@ bool TThumbList::Make(int k, std::string& error) {
         }
       }
       if (sizeText.empty()) {
-        info.Thumbnail = nullptr;
         LoadPicture(work, info, path);
         sizeText = SizeText(uint64_t(work.Width()), uint64_t(work.Height()), false);
       }
-      info.Thumbnail = nullptr;
       work.SetPixelFormat(pf32bit);
       FitPictureInBox(sheet_, (cell % kThumbCellsPerRow) * kThumbSize, (cell / kThumbCellsPerRow) * kThumbSize,
                       kThumbSize, kThumbSize, work);

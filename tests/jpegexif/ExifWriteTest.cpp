@@ -175,8 +175,7 @@ TEST(ExifWrite, RoundTripThroughTheReader) {
 
     TBitmap thumb;
     PictureInfo back;
-    back.Thumbnail = &thumb;
-    ReadExifInfo(back, file);
+    ReadExifInfo(back, file, &thumb);
     EXPECT_STREQ(back.ShotDate, "2008:09:26 11:22:33");
     EXPECT_STREQ(back.Model, c.expectedModel);
     EXPECT_EQ(back.ExifWidth, uint32_t(c.w));
