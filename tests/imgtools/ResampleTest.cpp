@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "imgtools/Imgtools.h"
-#include "Pixels.h"
+#include "support/Pixels.h"
 
 namespace {
 
