@@ -1,9 +1,8 @@
-// The pixel model: the frame shape test and its row spans, scratch bitmaps, the outside-ellipse fill.
+// The pixel model: the frame shape test and its row spans, the start of a frame effect, the copy
+// of a frame's part, the outside-ellipse fill.
 #include "imgtools/ImgtoolsRows.h"
 
 #include <cmath>
-#include <memory>
-#include <vector>
 
 using namespace imgtools;
 
@@ -80,19 +79,6 @@ int SelectedSpans(const FrameShapeTest& t, int y, int x0, int x1, Span out[2]) {
   return n;
 }
 
-TBitmap& ScratchBitmap(int slot, int w, int h) {
-  static std::vector<std::unique_ptr<TBitmap>> slots;
-  if (slot >= static_cast<int>(slots.size())) slots.resize(slot + 1);
-  if (!slots[slot]) slots[slot] = std::make_unique<TBitmap>();
-  TBitmap& b = *slots[slot];
-  if (b.PixelFormat() != pf32bit || b.Width() != w || b.Height() != h) {
-    b.SetSize(0, 0);  // nothing worth keeping: avoid copying the old pixels
-    b.SetPixelFormat(pf32bit);
-    b.SetSize(w, h);
-  }
-  return b;
-}
-
 }  // namespace imgtools
 
 namespace {
@@ -108,11 +94,7 @@ void BlendRun(uint32_t* __restrict p, int a, int b, uint32_t c) {
 void CopyFramed(TBitmap& dst, const TBitmap& src, const TRect& r) {
   const Range c = ClipTo(src, r);
   const int w = c.Width(), h = c.Height();
-  if (dst.PixelFormat() != pf32bit || dst.Width() != w || dst.Height() != h) {
-    dst.SetSize(0, 0);  // nothing worth keeping: avoid copying the old pixels
-    dst.SetPixelFormat(pf32bit);
-    dst.SetSize(w, h);
-  }
+  dst.Allocate(w, h, pf32bit);
   if (w == 0) return;
   for (int y = 0; y < h; ++y)
     std::memcpy(dst.ScanLine(y), src.ScanLine(c.y0 + y) + std::size_t(c.x0) * 4, std::size_t(w) * 4);

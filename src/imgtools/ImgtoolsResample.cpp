@@ -232,6 +232,25 @@ void ResampleInto(TBitmap& dst, int L, int T, int R, int B, TBitmap& src) {
     BoxMethod(dst, L, T, w, h, src, bw, bh, LargeBlock(static_cast<uint64_t>(d)));
 }
 
+namespace {
+
+// Halves from into the scratch bitmap of its level, and that again until the limit, then enlarges
+// the smallest into dst, W × H. Each level stays leased until dst is drawn.
+void HalveThenEnlarge(TBitmap& dst, int W, int H, TBitmap& from, int level, int limit) {
+  const ScratchLease half(kScratchHalf + level, from.Width() / 2, from.Height() / 2);
+  ResampleInto(*half, 0, 0, half->Width(), half->Height(), from);
+  // Stops at the limit, and where the resampler could not make a side any smaller.
+  if (half->Width() > limit && half->Height() > limit && half->Width() > 2 && half->Height() > 2) {
+    HalveThenEnlarge(dst, W, H, *half, level + 1, limit);
+    return;
+  }
+  dst.SetSize(W, H);
+  ResampleInto(dst, 0, 0, W, H, *half);
+  dst.SetSize(W, H);  // undo the resampler's growth of a 1-pixel side
+}
+
+}  // namespace
+
 void HalvingBlur(TBitmap& dst, TBitmap& src, int limit) {
   src.SetPixelFormat(pf32bit);
   const int W = src.Width(), H = src.Height();
@@ -247,16 +266,5 @@ void HalvingBlur(TBitmap& dst, TBitmap& src, int limit) {
     tiny.Assign(src);
     from = &tiny;
   }
-  int level = 0;
-  TBitmap* a = &ScratchBitmap(kScratchHalf + level, W / 2, H / 2);
-  ResampleInto(*a, 0, 0, a->Width(), a->Height(), *from);
-  // Stops at the limit, and where the resampler could not make a side any smaller.
-  while (a->Width() > limit && a->Height() > limit && a->Width() > 2 && a->Height() > 2) {
-    TBitmap* b = &ScratchBitmap(kScratchHalf + ++level, a->Width() / 2, a->Height() / 2);
-    ResampleInto(*b, 0, 0, b->Width(), b->Height(), *a);
-    a = b;
-  }
-  dst.SetSize(W, H);
-  ResampleInto(dst, 0, 0, W, H, *a);
-  dst.SetSize(W, H);  // undo the resampler's growth of a 1-pixel side
+  HalveThenEnlarge(dst, W, H, *from, 0, limit);
 }

@@ -1,5 +1,5 @@
-// Row machinery shared by the pixel algorithms: effect range, the rows' selected spans,
-// clamps and reusable scratch bitmaps.
+// Row machinery shared by the pixel algorithms: effect range, the rows' selected spans, the
+// 3-row window, clamps and leased scratch bitmaps.
 #pragma once
 
 // Row kernels are also compiled for AVX2 and picked when the processor has it; both give the
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "imgtools/Imgtools.h"
@@ -130,11 +131,31 @@ class RowWindow {
   Row rows_[3];
 };
 
-// Long-lived scratch bitmaps: a fresh picture-sized buffer costs more in page faults than most
-// effects cost in arithmetic, so each slot keeps its buffer for the next command of that size.
+// Scratch bitmaps: a fresh picture-sized buffer costs more in page faults than most effects
+// cost in arithmetic, so the operations of one command share them by slot.
 // Slots kScratchHalf + n serve the n-th halving step.
 enum : int { kScratchCopy, kScratchBlur, kScratchWork, kScratchFull, kScratchHalf };
-// The 32-bit scratch bitmap of a slot, sized w × h; its pixels are left over from earlier use.
-TBitmap& ScratchBitmap(int slot, int w, int h);
+
+// Sole use of a slot's 32-bit bitmap, sized w × h, while the lease lives; its pixel values are
+// undefined (left over from earlier use). A lease holds a ScratchScope. Leasing a slot that is
+// leased already is a programming error: debug builds stop; others hand out a private bitmap.
+class ScratchLease {
+ public:
+  ScratchLease(int slot, int w, int h);
+  ~ScratchLease();
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  TBitmap& operator*() const { return *bmp_; }
+  TBitmap* operator->() const { return bmp_; }
+
+ private:
+  ScratchScope scope_;  // first in, last out: the slot is returned before the scope may free it
+  int slot_ = -1;       // -1: the private bitmap
+  TBitmap* bmp_ = nullptr;
+  std::unique_ptr<TBitmap> own_;
+};
+
+// Bytes of pixels the scratch slots of this thread hold.
+std::size_t ScratchBytes();
 
 }  // namespace imgtools

@@ -148,9 +148,9 @@ void DarkContrast(const EffectArgs& a) {
   const FrameEffect e = StartEffect(a);
   if (e.Scan.Empty()) return;
   const int W = e.Bmp.Width(), H = e.Bmp.Height();
-  TBitmap& blur = ScratchBitmap(kScratchBlur, W, H);
-  HalvingBlur(blur, e.Bmp, std::min(W, H) / 8);
-  ForEachSelectedRun(e, [&](int y, int x0, int x1) { DarkContrastRow(Row32(e.Bmp, y), Row32(blur, y), x0, x1); });
+  const ScratchLease blur(kScratchBlur, W, H);
+  HalvingBlur(*blur, e.Bmp, std::min(W, H) / 8);
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) { DarkContrastRow(Row32(e.Bmp, y), Row32(*blur, y), x0, x1); });
 }
 
 void GreyScale(const EffectArgs& a) {

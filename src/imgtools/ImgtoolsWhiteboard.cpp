@@ -1,6 +1,7 @@
 // Whiteboard cleaning: white board, dark strokes, marker colours kept; worked at most 1600 wide.
 #include "imgtools/ImgtoolsRows.h"
 
+#include <optional>
 #include <vector>
 
 using namespace imgtools;
@@ -179,12 +180,15 @@ void WhiteboardClean(TBitmap& bmp, const TRect& frame, bool strong) {
   if (r.Empty()) return;
   const int w = r.Width(), h = r.Height();
   const double f = 1600.0 / w < 1 ? 1600.0 / w : 1;
-  TBitmap& framed = ScratchBitmap(f < 1 ? kScratchFull : kScratchWork, w, h);
+  const ScratchLease framedLease(f < 1 ? kScratchFull : kScratchWork, w, h);
+  TBitmap& framed = *framedLease;
   CopyFramed(framed, bmp, frame);
   TBitmap* work = &framed;
+  std::optional<ScratchLease> small;
   if (f < 1) {
     const int sw = static_cast<int>(w * f), sh = static_cast<int>(h * f);
-    work = &ScratchBitmap(kScratchWork, sw, sh);
+    small.emplace(kScratchWork, sw, sh);
+    work = &**small;
     ResampleInto(*work, 0, 0, sw, sh, framed);
   }
   const int W = work->Width(), H = work->Height();
