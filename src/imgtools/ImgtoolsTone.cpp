@@ -89,6 +89,25 @@ IMGTOOLS_ROW_KERNEL void DarkContrastRow(uint32_t* __restrict p, const uint32_t*
   }
 }
 
+// The blur's rows as they come, each applied at once to the selected runs of the picture's row:
+// no picture-sized copy of the blur is needed.
+class DarkContrastRows final : public RowSink {
+ public:
+  explicit DarkContrastRows(const FrameEffect& e) : e_(e), blur_(std::size_t(e.Bmp.Width())) {}
+  uint8_t* Row(int y) override {
+    return y >= e_.Scan.y0 && y < e_.Scan.y1 ? reinterpret_cast<uint8_t*>(blur_.data()) : nullptr;
+  }
+  void Done(int y) override {
+    Span s[2];
+    const int n = SelectedSpans(e_.Shape, y, e_.Scan.x0, e_.Scan.x1, s);
+    for (int i = 0; i < n; ++i) DarkContrastRow(Row32(e_.Bmp, y), blur_.data(), s[i].a, s[i].b);
+  }
+
+ private:
+  const FrameEffect& e_;
+  std::vector<uint32_t> blur_;
+};
+
 IMGTOOLS_ROW_KERNEL void GreyRow(uint32_t* __restrict p, int a, int b) {
   for (int x = a; x < b; ++x) {
     const uint32_t v = p[x];
@@ -147,10 +166,8 @@ void ContrastUp(const EffectArgs& a, double factor) {
 void DarkContrast(const EffectArgs& a) {
   const FrameEffect e = StartEffect(a);
   if (e.Scan.Empty()) return;
-  const int W = e.Bmp.Width(), H = e.Bmp.Height();
-  const ScratchLease blur(kScratchBlur, W, H);
-  HalvingBlur(*blur, e.Bmp, std::min(W, H) / 8);
-  ForEachSelectedRun(e, [&](int y, int x0, int x1) { DarkContrastRow(Row32(e.Bmp, y), Row32(*blur, y), x0, x1); });
+  DarkContrastRows rows(e);
+  HalvingBlurRows(rows, e.Bmp, std::min(e.Bmp.Width(), e.Bmp.Height()) / 8);
 }
 
 void GreyScale(const EffectArgs& a) {

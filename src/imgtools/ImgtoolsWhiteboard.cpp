@@ -1,7 +1,6 @@
 // Whiteboard cleaning: white board, dark strokes, marker colours kept; worked at most 1600 wide.
 #include "imgtools/ImgtoolsRows.h"
 
-#include <optional>
 #include <vector>
 
 using namespace imgtools;
@@ -173,23 +172,56 @@ void FillGaps(TBitmap& bmp, int L, int T, int R, int B) {
   });
 }
 
+namespace {
+
+// Colours only: the work copy's fourth byte holds scratch luminance.
+IMGTOOLS_ROW_KERNEL void PutColours(uint32_t* __restrict d, const uint32_t* __restrict s, int w) {
+  for (int x = 0; x < w; ++x) d[x] = (s[x] & 0x00FFFFFF) | (d[x] & 0xFF000000);
+}
+
+// Bytes over 250 become 255 (X too: it is not put back).
+IMGTOOLS_ROW_KERNEL void Lift(uint8_t* __restrict p, int n) {
+  for (int i = 0; i < n; ++i) p[i] = p[i] > 250 ? 255 : p[i];
+}
+
+// The enlarged work copy's rows as they come: values over 250 become 255, then the colours go
+// into the frame's rows of the picture, so no frame-sized copy is needed.
+class EnlargedRows final : public RowSink {
+ public:
+  EnlargedRows(TBitmap& bmp, const Range& r) : bmp_(bmp), r_(r), row_(std::size_t(r.Width())) {}
+  uint8_t* Row(int) override { return reinterpret_cast<uint8_t*>(row_.data()); }
+  void Done(int y) override {
+    const int w = r_.Width();
+    Lift(reinterpret_cast<uint8_t*>(row_.data()), 4 * w);
+    PutColours(Row32(bmp_, r_.y0 + y) + r_.x0, row_.data(), w);
+  }
+
+ private:
+  TBitmap& bmp_;
+  const Range& r_;
+  std::vector<uint32_t> row_;
+};
+
+}  // namespace
+
 void WhiteboardClean(TBitmap& bmp, const TRect& frame, bool strong) {
   bmp.SetPixelFormat(pf32bit);
   // A frame reaching past the picture is worked on where it covers the picture.
   const Range r = ClipTo(bmp, frame);
   if (r.Empty()) return;
   const int w = r.Width(), h = r.Height();
-  const double f = 1600.0 / w < 1 ? 1600.0 / w : 1;
-  const ScratchLease framedLease(f < 1 ? kScratchFull : kScratchWork, w, h);
-  TBitmap& framed = *framedLease;
-  CopyFramed(framed, bmp, frame);
-  TBitmap* work = &framed;
-  std::optional<ScratchLease> small;
-  if (f < 1) {
-    const int sw = static_cast<int>(w * f), sh = static_cast<int>(h * f);
-    small.emplace(kScratchWork, sw, sh);
-    work = &**small;
-    ResampleInto(*work, 0, 0, sw, sh, framed);
+  const bool reduced = 1600.0 / w < 1;
+  const double f = reduced ? 1600.0 / w : 1;
+  const int sw = static_cast<int>(w * f), sh = static_cast<int>(h * f);
+  const ScratchLease work(kScratchWork, sw, sh);
+  if (!reduced) {
+    CopyFramed(*work, bmp, frame);
+  } else if (h >= 2) {
+    ResampleView(*work, 0, 0, sw, sh, ViewOf(bmp, r));
+  } else {
+    TBitmap line;  // the resampler grows a 1-pixel side of its source: a copy
+    CopyFramed(line, bmp, frame);
+    ResampleInto(*work, 0, 0, sw, sh, line);
   }
   const int W = work->Width(), H = work->Height();
   ContrastUp({*work, {0, 0, W, H}, false, false}, 1.2);
@@ -200,18 +232,10 @@ void WhiteboardClean(TBitmap& bmp, const TRect& frame, bool strong) {
     MarkerRestore(*work, 0, 0, W, H);
   }
   FillGaps(*work, 0, 0, W, H);
-  if (f < 1) {
-    ResampleInto(framed, 0, 0, framed.Width(), framed.Height(), *work);
-    work = &framed;
-    for (int y = 0; y < h; ++y) {
-      uint8_t* __restrict p = framed.ScanLine(y);
-      for (int i = 0; i < 4 * w; ++i) p[i] = p[i] > 250 ? 255 : p[i];  // X too: it is not copied back
-    }
+  if (!reduced) {
+    for (int y = 0; y < h; ++y) PutColours(Row32(bmp, r.y0 + y) + r.x0, Row32(*work, y), w);
+    return;
   }
-  // Colours only: the work copy's fourth byte holds scratch luminance.
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* __restrict s = Row32(*work, y);
-    uint32_t* __restrict d = Row32(bmp, r.y0 + y) + r.x0;
-    for (int x = 0; x < w; ++x) d[x] = (s[x] & 0x00FFFFFF) | (d[x] & 0xFF000000);
-  }
+  EnlargedRows rows(bmp, r);
+  ResampleRows(rows, w, h, *work);
 }

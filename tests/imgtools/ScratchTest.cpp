@@ -25,18 +25,18 @@ TEST(ScratchLease, GivesA32BitBitmapOfTheSizeAskedFor) {
 TEST(ScratchLease, ASecondHolderOfASlotIsCaught) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   {
-    const ScratchLease first(imgtools::kScratchBlur, 4, 4);
+    const ScratchLease first(imgtools::kScratchWork, 4, 4);
 #ifdef NDEBUG
     // Release builds go on, but never hand one buffer to two holders.
-    const ScratchLease second(imgtools::kScratchBlur, 4, 4);
+    const ScratchLease second(imgtools::kScratchWork, 4, 4);
     EXPECT_NE(&*first, &*second);
     EXPECT_EQ(second->Width(), 4);
 #else
-    EXPECT_DEATH(ScratchLease(imgtools::kScratchBlur, 4, 4), "leased twice");
+    EXPECT_DEATH(ScratchLease(imgtools::kScratchWork, 4, 4), "leased twice");
 #endif
   }
   // Free again once its holder is gone.
-  const ScratchLease later(imgtools::kScratchBlur, 4, 4);
+  const ScratchLease later(imgtools::kScratchWork, 4, 4);
   EXPECT_EQ(later->Width(), 4);
 }
 
