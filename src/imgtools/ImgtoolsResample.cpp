@@ -56,6 +56,15 @@ void BoxMethod(TBitmap& dst, int L, int T, int w, int h, const PixelView& src, i
   }
 }
 
+// Side of the box method's blocks for s source pixels drawn into d.
+int BlockSide(int s, int d) { return static_cast<int>(std::max<int64_t>(1, (s + (int64_t(8) * d) / 9) / d)); }
+
+// True when ResampleInto draws all of a w × h bitmap from a source of sW × sH by exact halving:
+// no side grows, and the blocks are 2 × 2 at even coordinates.
+bool ExactHalving(int sW, int sH, int w, int h) {
+  return w >= 2 && h >= 2 && sW / 2 == w && sH / 2 == h && BlockSide(sW, w) == 2 && BlockSide(sH, h) == 2;
+}
+
 // Exact halving (2 × 2 blocks at even coordinates), the common case of the box method.
 IMGTOOLS_ROW_KERNEL void HalveRow(uint8_t* __restrict out, const uint8_t* __restrict r0,
                                   const uint8_t* __restrict r1, int w) {
@@ -241,8 +250,7 @@ void ResampleView(TBitmap& dst, int L, int T, int R, int B, const PixelView& src
     BilinearMethod(rows, w, h, src);
     return;
   }
-  const int bw = static_cast<int>(std::max<int64_t>(1, (sW + (int64_t(8) * w) / 9) / w));
-  const int bh = static_cast<int>(std::max<int64_t>(1, (sH + (int64_t(8) * h) / 9) / h));
+  const int bw = BlockSide(sW, w), bh = BlockSide(sH, h);
   const int64_t d = int64_t(bw) * bh;
   if (bw == 2 && bh == 2 && sW / 2 == w && sH / 2 == h) {
     for (int y = 0; y < h; ++y)
@@ -276,16 +284,46 @@ void ResampleRows(RowSink& sink, int W, int H, TBitmap& src) {
 
 namespace {
 
-// Halves from into the scratch bitmap of its level, and that again until the limit, then
-// enlarges the smallest to W × H into the sink. Each level stays leased until then.
-void HalveThenEnlarge(RowSink& sink, int W, int H, TBitmap& from, int level, int limit) {
-  const ScratchLease half(kScratchHalf + level, from.Width() / 2, from.Height() / 2);
-  ResampleInto(*half, 0, 0, half->Width(), half->Height(), from);
-  // Stops at the limit, and where the resampler could not make a side any smaller.
-  if (half->Width() > limit && half->Height() > limit && half->Width() > 2 && half->Height() > 2)
-    HalveThenEnlarge(sink, W, H, *half, level + 1, limit);
+void HalveThenEnlarge(RowSink& sink, int W, int H, TBitmap& from, int level, int limit);
+
+// Halving goes on below a level until the limit, and while the resampler can make a side smaller.
+bool GoesOn(int w, int h, int limit) { return w > limit && h > limit && w > 2 && h > 2; }
+
+// Halves the level again, or enlarges it to W × H into the sink.
+void AfterLevel(RowSink& sink, int W, int H, TBitmap& halved, int level, int limit) {
+  if (GoesOn(halved.Width(), halved.Height(), limit))
+    HalveThenEnlarge(sink, W, H, halved, level + 1, limit);
   else
-    ResampleRows(sink, W, H, *half);
+    ResampleRows(sink, W, H, halved);
+}
+
+// dst becomes src halved exactly twice; the first halving is made two rows at a time.
+void HalveTwice(TBitmap& dst, const TBitmap& src) {
+  const int w = src.Width() / 2;
+  std::vector<uint32_t> upper(w), lower(w);
+  uint8_t* a = reinterpret_cast<uint8_t*>(upper.data());
+  uint8_t* b = reinterpret_cast<uint8_t*>(lower.data());
+  for (int y = 0; y < dst.Height(); ++y) {
+    HalveRow(a, src.ScanLine(4 * y), src.ScanLine(4 * y + 1), w);
+    HalveRow(b, src.ScanLine(4 * y + 2), src.ScanLine(4 * y + 3), w);
+    HalveRow(dst.ScanLine(y), a, b, dst.Width());
+  }
+}
+
+// Halves from into the scratch bitmap of its level, and that again until the limit, then
+// enlarges the smallest to W × H into the sink. Each level stays leased until then. Two exact
+// halvings in a row need no bitmap between them.
+void HalveThenEnlarge(RowSink& sink, int W, int H, TBitmap& from, int level, int limit) {
+  const int w = from.Width() / 2, h = from.Height() / 2;
+  if (ExactHalving(from.Width(), from.Height(), w, h) && GoesOn(w, h, limit) && ExactHalving(w, h, w / 2, h / 2)) {
+    const ScratchLease quarter(kScratchHalf + level + 1, w / 2, h / 2);
+    HalveTwice(*quarter, from);
+    AfterLevel(sink, W, H, *quarter, level + 1, limit);
+    return;
+  }
+  const ScratchLease half(kScratchHalf + level, w, h);
+  ResampleInto(*half, 0, 0, w, h, from);
+  AfterLevel(sink, W, H, *half, level, limit);
 }
 
 }  // namespace
