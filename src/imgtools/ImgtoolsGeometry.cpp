@@ -1,5 +1,6 @@
 // Whole-picture geometry and decoration: quarter turns, mirror, fixed scaling, margins, raised border.
 #include "imgtools/ImgtoolsRows.h"
+#include "imgtools/ImgtoolsScratch.h"
 
 #include <cmath>
 

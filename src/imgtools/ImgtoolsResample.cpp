@@ -1,5 +1,6 @@
 // The resampler (block averages or bilinear) and the halving blur built on it.
-#include "imgtools/ImgtoolsRows.h"
+#include "imgtools/ImgtoolsResample.h"
+#include "imgtools/ImgtoolsScratch.h"
 
 #include <cmath>
 #include <vector>

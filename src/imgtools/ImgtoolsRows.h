@@ -1,5 +1,5 @@
 // Row machinery shared by the pixel algorithms: effect range, the rows' selected spans, the
-// 3-row window, clamps and leased scratch bitmaps.
+// 3-row window and clamps.
 #pragma once
 
 // Row kernels are also compiled for AVX2 and picked when the processor has it; both give the
@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "imgtools/Imgtools.h"
@@ -130,64 +129,5 @@ class RowWindow {
   const TBitmap& b_;
   Row rows_[3];
 };
-
-// A source of the resampler: w × h 32-bit pixels, row y at base + y · stride.
-struct PixelView {
-  const uint8_t* base;
-  std::ptrdiff_t stride;
-  int w, h;
-  const uint8_t* Row(int y) const { return base + y * stride; }
-};
-inline PixelView ViewOf(const TBitmap& b) { return {b.ScanLine(0), b.Stride(), b.Width(), b.Height()}; }
-// The part r of a 32-bit bitmap (not empty, inside it).
-inline PixelView ViewOf(const TBitmap& b, const Range& r) {
-  return {b.ScanLine(r.y0) + std::ptrdiff_t(r.x0) * 4, b.Stride(), r.Width(), r.Height()};
-}
-
-// Where rows drawn one at a time go: Row(y) is the place for the pixels of row y (nullptr: the
-// row is not wanted), Done(y) follows once they are there. Rows come in order.
-class RowSink {
- public:
-  virtual uint8_t* Row(int y) = 0;
-  virtual void Done(int y) = 0;
-
- protected:
-  ~RowSink() = default;
-};
-
-// ResampleInto from a source of at least 2 × 2 pixels, which may be part of a bitmap.
-void ResampleView(TBitmap& dst, int L, int T, int R, int B, const PixelView& src);
-// The rows ResampleInto would draw into all of a W × H bitmap, handed to the sink instead; src
-// grows as there. A picture-sized enlargement then needs no picture-sized buffer.
-void ResampleRows(RowSink& sink, int W, int H, TBitmap& src);
-// HalvingBlur handing its rows to the sink.
-void HalvingBlurRows(RowSink& sink, TBitmap& src, int limit);
-
-// Scratch bitmaps: a fresh picture-sized buffer costs more in page faults than most effects
-// cost in arithmetic, so the operations of one command share them by slot.
-// Slots kScratchHalf + n serve the n-th halving step.
-enum : int { kScratchCopy, kScratchWork, kScratchHalf };
-
-// Sole use of a slot's 32-bit bitmap, sized w × h, while the lease lives; its pixel values are
-// undefined (left over from earlier use). A lease holds a ScratchScope. Leasing a slot that is
-// leased already is a programming error: debug builds stop; others hand out a private bitmap.
-class ScratchLease {
- public:
-  ScratchLease(int slot, int w, int h);
-  ~ScratchLease();
-  ScratchLease(const ScratchLease&) = delete;
-  ScratchLease& operator=(const ScratchLease&) = delete;
-  TBitmap& operator*() const { return *bmp_; }
-  TBitmap* operator->() const { return bmp_; }
-
- private:
-  ScratchScope scope_;  // first in, last out: the slot is returned before the scope may free it
-  int slot_ = -1;       // -1: the private bitmap
-  TBitmap* bmp_ = nullptr;
-  std::unique_ptr<TBitmap> own_;
-};
-
-// Bytes of pixels the scratch slots of this thread hold.
-std::size_t ScratchBytes();
 
 }  // namespace imgtools

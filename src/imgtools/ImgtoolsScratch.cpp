@@ -1,10 +1,9 @@
 // Scratch bitmaps of the pixel operations: slots leased one holder at a time, kept while a
 // command runs and freed when its outermost scope ends.
-#include <cassert>
-#include <memory>
-#include <vector>
+#include "imgtools/ImgtoolsScratch.h"
 
-#include "imgtools/ImgtoolsRows.h"
+#include <cassert>
+#include <vector>
 
 namespace {
 

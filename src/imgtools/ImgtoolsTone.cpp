@@ -1,5 +1,5 @@
 // Tone and colour: contrast, dark-area contrast, grey scale, white/black swap.
-#include "imgtools/ImgtoolsRows.h"
+#include "imgtools/ImgtoolsResample.h"
 
 #include <cstdlib>
 #include <vector>

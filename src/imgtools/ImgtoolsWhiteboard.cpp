@@ -1,5 +1,6 @@
 // Whiteboard cleaning: white board, dark strokes, marker colours kept; worked at most 1600 wide.
-#include "imgtools/ImgtoolsRows.h"
+#include "imgtools/ImgtoolsResample.h"
+#include "imgtools/ImgtoolsScratch.h"
 
 #include <vector>
 

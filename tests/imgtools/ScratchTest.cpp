@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "imgtools/Imgtools.h"
-#include "imgtools/ImgtoolsRows.h"
+#include "imgtools/ImgtoolsScratch.h"
 #include "support/Pixels.h"
 
 using imgtools::ScratchBytes;
