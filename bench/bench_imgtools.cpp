@@ -51,8 +51,8 @@ TBitmap& Work() {
   return work;
 }
 
-// One untimed run first: the scratch buffers then exist, as they do from the second command on
-// (a first command also pays the page faults of its fresh buffers).
+// One untimed run first, for what is made once per program (tables, fonts). Every timed run is
+// one command: it leases fresh scratch buffers, page faults included, and frees them at its end.
 template <class F>
 void RunRestored(benchmark::State& state, F op) {
   TBitmap& w = Work();
@@ -128,7 +128,7 @@ void BM_HalvingBlur(benchmark::State& s) {
 void BM_RotateQuarter(benchmark::State& state) {
   TBitmap& w = Work();
   w.Assign(Photo());
-  RotateQuarter(w, true);  // the turned picture's buffer, kept as scratch from then on
+  RotateQuarter(w, true);
   for (auto _ : state) RotateQuarter(w, true);
 }
 void BM_MirrorImage(benchmark::State& state) {

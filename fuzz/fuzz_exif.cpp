@@ -9,9 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TBitmap thumbnail;
   PictureInfo info;
-  info.Thumbnail = &thumbnail;
   try {
-    ReadExifInfoFromBytes(info, data, size);
+    ReadExifInfoFromBytes(info, data, size, &thumbnail);
   } catch (const std::runtime_error&) {
     // a thumbnail the codec rejects
   }

@@ -5,13 +5,13 @@
 
 #include "designassist/Designassist.h"
 #include "imgtools/Imgtools.h"
+#include "imgtools/ImgtoolsRows.h"
 #include "platform/Files.h"
 
+using imgtools::kWhitePixel;
+using imgtools::Row32;
+
 namespace {
-
-constexpr uint32_t kWhitePixel = 0x00FFFFFF;
-
-uint32_t* Row(TBitmap& b, int y) { return reinterpret_cast<uint32_t*>(b.ScanLine(y)); }
 
 bool SamePicture(const TBitmap& a, const TBitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat()) return false;
@@ -82,7 +82,7 @@ void Tint(TBitmap& strip, const TBitmap& face, int left, uint32_t colour) {
   const uint32_t cr = (colour >> 16) & 0xFF, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
   for (int y = 0; y < face.Height(); ++y) {
     const uint8_t* f = face.ScanLine(y);
-    uint32_t* d = Row(strip, y) + left;
+    uint32_t* d = Row32(strip, y) + left;
     for (int x = 0; x < face.Width(); ++x) {
       const uint32_t m = f[4 * x + kB];
       d[x] = (((cr * m) >> 8) << 16) | (((cg * m) >> 8) << 8) | ((cb * m) >> 8);
@@ -97,7 +97,7 @@ void Overlay(TBitmap& strip, const TBitmap& glyph, int left, int top) {
     const int sy = top + y;
     if (sy < 0 || sy >= strip.Height()) continue;
     const uint32_t* g = reinterpret_cast<const uint32_t*>(glyph.ScanLine(y));
-    uint32_t* d = Row(strip, sy);
+    uint32_t* d = Row32(strip, sy);
     for (int x = 0; x < glyph.Width(); ++x) {
       const int sx = left + x;
       const uint32_t v = g[x] & 0xFFFFFF;
@@ -111,9 +111,9 @@ void Overlay(TBitmap& strip, const TBitmap& glyph, int left, int top) {
 void Halve(TBitmap& strip) {
   const int w = strip.Width() / 2, h = strip.Height() / 2;
   for (int k = 0; k < h; ++k) {
-    const uint32_t* a = Row(strip, 2 * k);
-    const uint32_t* b = Row(strip, 2 * k + 1);
-    uint32_t* d = Row(strip, k);
+    const uint32_t* a = Row32(strip, 2 * k);
+    const uint32_t* b = Row32(strip, 2 * k + 1);
+    uint32_t* d = Row32(strip, k);
     for (int p = 0; p < w; ++p)
       d[p] = (((a[2 * p] & 0xFCFCFC) + (a[2 * p + 1] & 0xFCFCFC) + (b[2 * p] & 0xFCFCFC) +
                (b[2 * p + 1] & 0xFCFCFC)) >> 2) | 0x010101;
@@ -124,7 +124,7 @@ void Halve(TBitmap& strip) {
 void BlendToward(TBitmap& strip, int x0, int x1, uint32_t colour) {
   const uint32_t c = colour & 0xFEFEFE;
   for (int y = 0; y < strip.Height(); ++y) {
-    uint32_t* d = Row(strip, y);
+    uint32_t* d = Row32(strip, y);
     for (int x = x0; x < x1; ++x) d[x] = ((d[x] & 0xFEFEFE) + c) >> 1;
   }
 }
@@ -182,9 +182,9 @@ bool PaintButtonFace(TFaceButton& button, const TBitmap* base, uint32_t up, uint
 
   if (files::FileExists("OBJ/ApUnit1.obj")) strip.SaveToFile("OBJ/" + button.Name + ".bmp");
 
-  for (int y = 0; y < sh; ++y) Row(strip, y)[0] = kWhitePixel;
-  Row(strip, 0)[1] = Row(strip, sh - 1)[1] = kWhitePixel;
-  Row(strip, 0)[sw - 1] = Row(strip, sh - 1)[sw - 1] = kWhitePixel;
+  for (int y = 0; y < sh; ++y) Row32(strip, y)[0] = kWhitePixel;
+  Row32(strip, 0)[1] = Row32(strip, sh - 1)[1] = kWhitePixel;
+  Row32(strip, 0)[sw - 1] = Row32(strip, sh - 1)[sw - 1] = kWhitePixel;
 
   button.Glyph.Assign(strip);
   button.NumGlyphs = 4;

@@ -11,6 +11,21 @@
 
 // The one luminance of the program, 0 … 255.
 constexpr int Luma(int r, int g, int b) { return (5 * r + 9 * g + 2 * b) >> 4; }
+// The same of a stored 32-bit pixel value (0xXXRRGGBB), and of the B, G, R bytes a pointer shows.
+constexpr int Luma(uint32_t pixel) { return Luma((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
+constexpr int Luma(const uint8_t* bgr) { return Luma(bgr[kR], bgr[kG], bgr[kB]); }
+
+// The picture-sized scratch bitmaps of the operations run while a scope lives are kept for the
+// next operation that needs one of that size; when the outermost scope ends they are freed, so an
+// idle program holds none. A command made of several operations holds one around them (every
+// operation holds its own as well). Per thread.
+class ScratchScope {
+ public:
+  ScratchScope();
+  ~ScratchScope();
+  ScratchScope(const ScratchScope&) = delete;
+  ScratchScope& operator=(const ScratchScope&) = delete;
+};
 
 // The argument set of every effect limited to the frame; Inverted = outside the frame.
 struct EffectArgs {

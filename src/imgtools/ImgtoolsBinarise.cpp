@@ -10,9 +10,7 @@ namespace {
 // Grey 16 … 224 of the row stretched to 0 … 255.
 IMGTOOLS_ROW_KERNEL void StretchRow(const uint32_t* __restrict p, int n, int16_t* __restrict v) {
   for (int x = 0; x < n; ++x) {
-    const uint32_t q = p[x];
-    v[x] = static_cast<int16_t>(
-        Clamp255(((Luma((q >> 16) & 0xFF, (q >> 8) & 0xFF, q & 0xFF) - 16) * 255) / 208));
+    v[x] = static_cast<int16_t>(Clamp255(((Luma(p[x]) - 16) * 255) / 208));
   }
 }
 
@@ -23,12 +21,10 @@ IMGTOOLS_ROW_KERNEL void WriteTwoLevel(uint32_t* __restrict p, const uint8_t* __
 }  // namespace
 
 void ErrorDiffusion(const EffectArgs& a) {
-  TBitmap& bmp = a.Bmp;
-  bmp.SetPixelFormat(pf32bit);
-  const FrameShapeTest t = FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted);
-  const Range r = EffectRange(bmp, a.Frame, a.Inverted);
+  const FrameEffect e = StartEffect(a);
+  const Range& r = e.Scan;
   if (r.Empty()) return;
-  const int W = bmp.Width(), n = r.x1 - r.x0;
+  const int W = e.Bmp.Width(), n = r.x1 - r.x0;
   // Two error rows at entries 2W and 3W; a row's index -1 and W reach into its neighbour
   // (or the spare entries), which the diffusion order relies on.
   std::vector<int16_t> err(std::size_t(4) * W + 2, 0);
@@ -38,7 +34,7 @@ void ErrorDiffusion(const EffectArgs& a) {
   for (int y = r.y0; y < r.y1; ++y) {
     int16_t* A = err.data() + std::ptrdiff_t((y & 1) + 2) * W;
     int16_t* B = err.data() + std::ptrdiff_t(((y & 1) ^ 1) + 2) * W;
-    uint32_t* row = Row32(bmp, y);
+    uint32_t* row = Row32(e.Bmp, y);
     StretchRow(row + r.x0, n, grey.data());
     // B[x - 1] is always the value the pixel before stored as its B[x]; keep it in a register.
     int carry = B[r.x0 - 1];
@@ -58,7 +54,7 @@ void ErrorDiffusion(const EffectArgs& a) {
       acc = 0;
     }
     // Only the selected pixels are written; the others took part in the error flow.
-    const int k = SelectedSpans(t, y, r.x0, r.x1, s);
+    const int k = SelectedSpans(e.Shape, y, r.x0, r.x1, s);
     for (int i = 0; i < k; ++i) WriteTwoLevel(row + s[i].a, white.data() + (s[i].a - r.x0), s[i].b - s[i].a);
   }
 }

@@ -10,24 +10,18 @@ using namespace imgtools;
 
 namespace {
 
-// The columns x0 - 1 .. x1 of a row as they were before the filter wrote anything, each column
-// clamped to the picture: entry i holds column clamp(x0 - 1 + i, 0, W - 1).
-class PaddedRow {
- public:
-  PaddedRow(int x0, int x1, int W) : x0_(x0), x1_(x1), W_(W), px_(std::size_t(x1 - x0 + 2)) {}
-  void Load(const uint32_t* row) {
-    px_.front() = row[std::max(x0_ - 1, 0)];
-    std::memcpy(px_.data() + 1, row + x0_, std::size_t(x1_ - x0_) * 4);
-    px_.back() = row[std::min(x1_, W_ - 1)];
-  }
-  // The entry of column x.
-  const uint8_t* At(int x) const { return reinterpret_cast<const uint8_t*>(px_.data() + (x - x0_ + 1)); }
-  void Swap(PaddedRow& o) { px_.swap(o.px_); }
-
- private:
-  int x0_, x1_, W_;
-  std::vector<uint32_t> px_;
-};
+// Calls f(y, a, b, window) for every selected run of the effect, the window over row y; above
+// the first row lies row firstUp.
+template <class Row, class F>
+void ForEachSelectedRunInWindow(const FrameEffect& e, int firstUp, F&& f) {
+  const Range& r = e.Scan;
+  RowWindow<Row> win(e.Bmp, r.x0, r.x1, e.Bmp.Width());
+  Span s[2];
+  win.Slide(firstUp, r.y0, r.y1, [&](int y) {
+    const int n = SelectedSpans(e.Shape, y, r.x0, r.x1, s);
+    for (int i = 0; i < n; ++i) f(y, s[i].a, s[i].b, win);
+  });
+}
 
 // The filter's kernel known at compile time for the program's own kernels, so the divisions
 // by 9, 16 and 12 become multiplications and the sums fit 16-bit lanes.
@@ -71,51 +65,33 @@ IMGTOOLS_ROW_KERNEL void ConvolveRow(uint8_t* __restrict out, const uint8_t* __r
 }
 
 template <class Kn>
-void ConvolveRange(TBitmap& bmp, const FrameShapeTest& t, const Range& r, const Kn& k) {
-  const int W = bmp.Width(), H = bmp.Height();
-  PaddedRow up(r.x0, r.x1, W), own(r.x0, r.x1, W), down(r.x0, r.x1, W);
-  std::vector<uint32_t> tmp(std::size_t(r.x1 - r.x0));
+void ConvolveRange(const FrameEffect& e, const Kn& k) {
+  std::vector<uint32_t> tmp(std::size_t(e.Scan.Width()));
   // The first row of the range is its own row above.
-  up.Load(Row32(bmp, r.y0));
-  own.Load(Row32(bmp, r.y0));
-  down.Load(Row32(bmp, std::min(r.y0 + 1, H - 1)));
-  Span s[2];
-  for (int y = r.y0; y < r.y1; ++y) {
-    uint8_t* out = bmp.ScanLine(y);
-    const int n = SelectedSpans(t, y, r.x0, r.x1, s);
-    for (int i = 0; i < n; ++i)
-      ConvolveRow(out + 4 * s[i].a, up.At(s[i].a), own.At(s[i].a), down.At(s[i].a), s[i].b - s[i].a, k,
-                  reinterpret_cast<uint8_t*>(tmp.data()));
-    if (y + 1 < r.y1) {
-      up.Swap(own);
-      own.Swap(down);
-      down.Load(Row32(bmp, std::min(y + 2, H - 1)));
-    }
-  }
+  ForEachSelectedRunInWindow<PaddedRow>(e, e.Scan.y0, [&](int y, int a, int b, const auto& w) {
+    ConvolveRow(e.Bmp.ScanLine(y) + 4 * a, w.Up().At(a), w.Own().At(a), w.Down().At(a), b - a, k,
+                reinterpret_cast<uint8_t*>(tmp.data()));
+  });
 }
 
 }  // namespace
 
 void Convolve3x3(const EffectArgs& a, const std::array<int16_t, 9>& kernel) {
-  TBitmap& bmp = a.Bmp;
-  bmp.SetPixelFormat(pf32bit);
-  if (bmp.Height() < 1) return;
-  const FrameShapeTest t = FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted);
-  const Range r = EffectRange(bmp, a.Frame, a.Inverted);
-  if (r.Empty()) return;
+  const FrameEffect e = StartEffect(a);
+  if (e.Scan.Empty()) return;
   // Reads come from copies of the rows taken before they are written, one row ahead.
   if (kernel == kBlurKernel) {
-    ConvolveRange(bmp, t, r, FixedKernel<kBlurKernel>{});
+    ConvolveRange(e, FixedKernel<kBlurKernel>{});
   } else if (kernel == kSharpenKernel) {
-    ConvolveRange(bmp, t, r, FixedKernel<kSharpenKernel>{});
+    ConvolveRange(e, FixedKernel<kSharpenKernel>{});
   } else if (kernel == kStampSoftenKernel) {
-    ConvolveRange(bmp, t, r, FixedKernel<kStampSoftenKernel>{});
+    ConvolveRange(e, FixedKernel<kStampSoftenKernel>{});
   } else {
     AnyKernel k{};
     for (int i = 0; i < 9; ++i) k.w[i] = kernel[i];
     k.div = std::accumulate(kernel.begin(), kernel.end(), 0);
     if (k.div == 0) k.div = 1;  // weights adding up to 0: the weighted sum itself, clamped
-    ConvolveRange(bmp, t, r, k);
+    ConvolveRange(e, k);
   }
 }
 
@@ -134,20 +110,18 @@ void MosaicRow(uint32_t* __restrict p, const uint32_t* srow, int a, int b, int h
 }  // namespace
 
 void Mosaic(const EffectArgs& a, bool coarse) {
-  TBitmap& bmp = a.Bmp;
-  bmp.SetPixelFormat(pf32bit);
-  const FrameShapeTest t = FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted);
-  const Range r = EffectRange(bmp, a.Frame, a.Inverted);
+  const FrameEffect e = StartEffect(a);
+  const Range& r = e.Scan;
   if (r.Empty()) return;
   int level = coarse ? 1 : 0;
-  const int side = std::max(bmp.Width(), bmp.Height());
+  const int side = std::max(e.Bmp.Width(), e.Bmp.Height());
   for (int threshold : {500, 1000, 2000, 4000})
     if (side >= threshold) ++level;
   const int half = 1 << level, mask = ~(2 * half - 1);
   // In place: a block's sample maps onto itself, so it still holds its colour when read.
-  ForEachSelectedRun(t, r, [&](int y, int x0, int x1) {
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) {
     const int sy = std::min(r.y1 - 1, (y & mask) + half);
-    MosaicRow(Row32(bmp, y), Row32(bmp, sy), x0, x1, half, r.x1 - 1);
+    MosaicRow(Row32(e.Bmp, y), Row32(e.Bmp, sy), x0, x1, half, r.x1 - 1);
   });
 }
 
@@ -162,14 +136,13 @@ class LumaRow {
     const uint8_t* __restrict p = row + 4 * x0_;
     const int n = x1_ - x0_;
     for (int i = 0; i < n; ++i)
-      l[i + 1] = static_cast<uint8_t>(Luma(p[4 * i + kR], p[4 * i + kG], p[4 * i + kB]));
+      l[i + 1] = static_cast<uint8_t>(Luma(p + 4 * i));
     const uint8_t* first = row + 4 * std::max(x0_ - 1, 0);
     const uint8_t* last = row + 4 * std::min(x1_, W_ - 1);
-    l[0] = static_cast<uint8_t>(Luma(first[kR], first[kG], first[kB]));
-    l[n + 1] = static_cast<uint8_t>(Luma(last[kR], last[kG], last[kB]));
+    l[0] = static_cast<uint8_t>(Luma(first));
+    l[n + 1] = static_cast<uint8_t>(Luma(last));
   }
   const uint8_t* At(int x) const { return l_.data() + (x - x0_ + 1); }
-  void Swap(LumaRow& o) { l_.swap(o.l_); }
 
  private:
   int x0_, x1_, W_;
@@ -188,27 +161,10 @@ IMGTOOLS_ROW_KERNEL void ReliefRow(uint32_t* __restrict out, const uint8_t* __re
 }  // namespace
 
 void EdgeRelief(const EffectArgs& a) {
-  TBitmap& bmp = a.Bmp;
-  bmp.SetPixelFormat(pf32bit);
-  const FrameShapeTest t = FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted);
-  const Range r = EffectRange(bmp, a.Frame, a.Inverted);
-  if (r.Empty()) return;
-  const int W = bmp.Width(), H = bmp.Height();
+  const FrameEffect e = StartEffect(a);
+  if (e.Scan.Empty()) return;
   // Luma of the rows above, at and below the current one, taken before they are written.
-  LumaRow up(r.x0, r.x1, W), own(r.x0, r.x1, W), down(r.x0, r.x1, W);
-  up.Load(bmp.ScanLine(std::max(r.y0 - 1, 0)));
-  own.Load(bmp.ScanLine(r.y0));
-  down.Load(bmp.ScanLine(std::min(r.y0 + 1, H - 1)));
-  Span s[2];
-  for (int y = r.y0; y < r.y1; ++y) {
-    uint32_t* out = Row32(bmp, y);
-    const int n = SelectedSpans(t, y, r.x0, r.x1, s);
-    for (int i = 0; i < n; ++i)
-      ReliefRow(out + s[i].a, up.At(s[i].a), own.At(s[i].a), down.At(s[i].a), s[i].b - s[i].a);
-    if (y + 1 < r.y1) {
-      up.Swap(own);
-      own.Swap(down);
-      down.Load(bmp.ScanLine(std::min(y + 2, H - 1)));
-    }
-  }
+  ForEachSelectedRunInWindow<LumaRow>(e, std::max(e.Scan.y0 - 1, 0), [&](int y, int a, int b, const auto& w) {
+    ReliefRow(Row32(e.Bmp, y) + a, w.Up().At(a), w.Own().At(a), w.Down().At(a), b - a);
+  });
 }

@@ -1,5 +1,6 @@
 // Whole-picture geometry and decoration: quarter turns, mirror, fixed scaling, margins, raised border.
 #include "imgtools/ImgtoolsRows.h"
+#include "imgtools/ImgtoolsScratch.h"
 
 #include <cmath>
 
@@ -28,11 +29,11 @@ void RotateTile(TBitmap& to, const TBitmap& from, bool left, int x0, int y0, int
 void RotateQuarter(TBitmap& bmp, bool left) {
   bmp.SetPixelFormat(pf32bit);
   const int W0 = bmp.Width(), H0 = bmp.Height();
-  TBitmap& turned = ScratchBitmap(kScratchCopy, H0, W0);
+  const ScratchLease turned(kScratchCopy, H0, W0);
   for (int ty = 0; ty < W0; ty += kTile)
     for (int tx = 0; tx < H0; tx += kTile)
-      RotateTile(turned, bmp, left, tx, ty, std::min(tx + kTile, H0), std::min(ty + kTile, W0));
-  bmp.Swap(turned);  // the old pixels stay behind as the next command's scratch
+      RotateTile(*turned, bmp, left, tx, ty, std::min(tx + kTile, H0), std::min(ty + kTile, W0));
+  bmp.Swap(*turned);  // the old pixels stay in the slot for the rest of the command
 }
 
 void MirrorImage(TBitmap& bmp) {
@@ -50,9 +51,9 @@ void ScaleByPercent(TBitmap& bmp, TRect& cutRect, int percent) {
   const int w = static_cast<int>(int64_t(bmp.Width()) * percent / 100);
   const int h = static_cast<int>(int64_t(bmp.Height()) * percent / 100);
   // Every pixel of the new picture is drawn, so it is made apart and exchanged.
-  TBitmap& scaled = ScratchBitmap(kScratchCopy, w, h);
-  ResampleInto(scaled, 0, 0, w, h, bmp);
-  bmp.Swap(scaled);
+  const ScratchLease scaled(kScratchCopy, w, h);
+  ResampleInto(*scaled, 0, 0, w, h, bmp);
+  bmp.Swap(*scaled);
 }
 
 void AddMargin(TBitmap& bmp, TRect& cutRect, bool blue) {
@@ -64,19 +65,20 @@ void AddMargin(TBitmap& bmp, TRect& cutRect, bool blue) {
   TCanvas& c = bmp.Canvas();
   c.Brush.Color = colour;
   c.Brush.Style = bsSolid;
-  TBitmap& framed = ScratchBitmap(kScratchCopy, W + 2 * m, H + 2 * m);
+  const ScratchLease framed(kScratchCopy, W + 2 * m, H + 2 * m);
   const uint32_t fill = ColorToPixel(colour);
-  for (int y = 0; y < framed.Height(); ++y) {
-    uint32_t* __restrict out = Row32(framed, y);
+  const int fw = framed->Width();
+  for (int y = 0; y < framed->Height(); ++y) {
+    uint32_t* __restrict out = Row32(*framed, y);
     if (y < m || y >= m + H) {
-      std::fill(out, out + framed.Width(), fill);
+      std::fill(out, out + fw, fill);
       continue;
     }
     std::fill(out, out + m, fill);
     std::memcpy(out + m, Row32(bmp, y - m), std::size_t(W) * 4);
-    std::fill(out + m + W, out + framed.Width(), fill);
+    std::fill(out + m + W, out + fw, fill);
   }
-  bmp.Swap(framed);
+  bmp.Swap(*framed);
   cutRect = {cutRect.Left + m, cutRect.Top + m, cutRect.Right + m, cutRect.Bottom + m};
 }
 
@@ -85,13 +87,13 @@ void AddRightMargin(TBitmap& bmp) {
   const int W = bmp.Width(), H = bmp.Height();
   // What widening the bitmap gives (new pixels in the brush colour, X = 0), row by row.
   const uint32_t fill = ColorToPixel(bmp.Canvas().Brush.Color);
-  TBitmap& wide = ScratchBitmap(kScratchCopy, 2 * W, H);
+  const ScratchLease wide(kScratchCopy, 2 * W, H);
   for (int y = 0; y < H; ++y) {
-    uint32_t* __restrict out = Row32(wide, y);
+    uint32_t* __restrict out = Row32(*wide, y);
     std::memcpy(out, Row32(bmp, y), std::size_t(W) * 4);
     std::fill(out + W, out + 2 * W, fill);
   }
-  bmp.Swap(wide);
+  bmp.Swap(*wide);
 }
 
 namespace {

@@ -1,9 +1,8 @@
-// The pixel model: the frame shape test and its row spans, scratch bitmaps, the outside-ellipse fill.
+// The pixel model: the frame shape test and its row spans, the start of a frame effect, the copy
+// of a frame's part, the outside-ellipse fill.
 #include "imgtools/ImgtoolsRows.h"
 
 #include <cmath>
-#include <memory>
-#include <vector>
 
 using namespace imgtools;
 
@@ -25,6 +24,11 @@ FrameShapeTest FrameShapeSetup(const TRect& r, bool ellipse, bool inverted) {
 }
 
 namespace imgtools {
+
+FrameEffect StartEffect(const EffectArgs& a) {
+  a.Bmp.SetPixelFormat(pf32bit);
+  return {a.Bmp, FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted), EffectRange(a.Bmp, a.Frame, a.Inverted)};
+}
 
 namespace {
 // Largest m with m² < k, for k > 0.
@@ -75,19 +79,6 @@ int SelectedSpans(const FrameShapeTest& t, int y, int x0, int x1, Span out[2]) {
   return n;
 }
 
-TBitmap& ScratchBitmap(int slot, int w, int h) {
-  static std::vector<std::unique_ptr<TBitmap>> slots;
-  if (slot >= static_cast<int>(slots.size())) slots.resize(slot + 1);
-  if (!slots[slot]) slots[slot] = std::make_unique<TBitmap>();
-  TBitmap& b = *slots[slot];
-  if (b.PixelFormat() != pf32bit || b.Width() != w || b.Height() != h) {
-    b.SetSize(0, 0);  // nothing worth keeping: avoid copying the old pixels
-    b.SetPixelFormat(pf32bit);
-    b.SetSize(w, h);
-  }
-  return b;
-}
-
 }  // namespace imgtools
 
 namespace {
@@ -101,15 +92,12 @@ void BlendRun(uint32_t* __restrict p, int a, int b, uint32_t c) {
 }  // namespace
 
 void CopyFramed(TBitmap& dst, const TBitmap& src, const TRect& r) {
-  const int L = std::clamp<int>(r.Left, 0, src.Width()), T = std::clamp<int>(r.Top, 0, src.Height());
-  const int R = std::clamp<int>(r.Right, L, src.Width()), B = std::clamp<int>(r.Bottom, T, src.Height());
-  if (dst.PixelFormat() != pf32bit || dst.Width() != R - L || dst.Height() != B - T) {
-    dst.SetSize(0, 0);  // nothing worth keeping: avoid copying the old pixels
-    dst.SetPixelFormat(pf32bit);
-    dst.SetSize(R - L, B - T);
-  }
-  for (int y = T; y < B; ++y)
-    std::memcpy(dst.ScanLine(y - T), src.ScanLine(y) + std::size_t(L) * 4, std::size_t(R - L) * 4);
+  const Range c = ClipTo(src, r);
+  const int w = c.Width(), h = c.Height();
+  dst.Allocate(w, h, pf32bit);
+  if (w == 0) return;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(dst.ScanLine(y), src.ScanLine(c.y0 + y) + std::size_t(c.x0) * 4, std::size_t(w) * 4);
 }
 
 void FillOutsideEllipse(TBitmap& bmp, uint32_t pixelValue) {

@@ -1,5 +1,6 @@
 // The resampler (block averages or bilinear) and the halving blur built on it.
-#include "imgtools/ImgtoolsRows.h"
+#include "imgtools/ImgtoolsResample.h"
+#include "imgtools/ImgtoolsScratch.h"
 
 #include <cmath>
 #include <vector>
@@ -30,9 +31,9 @@ IMGTOOLS_ROW_KERNEL void AddRow(Acc* __restrict sum, const uint8_t* __restrict r
 }
 
 template <class Div>
-void BoxMethod(TBitmap& dst, int L, int T, int w, int h, const TBitmap& src, int bw, int bh, Div div) {
+void BoxMethod(TBitmap& dst, int L, int T, int w, int h, const PixelView& src, int bw, int bh, Div div) {
   using Acc = typename Div::Acc;
-  const int sW = src.Width(), sH = src.Height();
+  const int sW = src.w, sH = src.h;
   std::vector<int> sx(w);
   for (int x = 0; x < w; ++x) sx[x] = static_cast<int>(int64_t(x) * sW / w);
   const int used = std::min<int64_t>(sW, int64_t(sx[w - 1]) + bw);  // columns any block reaches
@@ -40,7 +41,7 @@ void BoxMethod(TBitmap& dst, int L, int T, int w, int h, const TBitmap& src, int
   for (int y = 0; y < h; ++y) {
     const int sy = static_cast<int>(int64_t(y) * sH / h);
     std::fill(colSum.begin(), colSum.end(), Acc(0));
-    for (int j = 0; j < bh; ++j) AddRow(colSum.data(), src.ScanLine(std::min(sy + j, sH - 1)), used * 4);
+    for (int j = 0; j < bh; ++j) AddRow(colSum.data(), src.Row(std::min(sy + j, sH - 1)), used * 4);
     uint8_t* out = dst.ScanLine(T + y) + std::ptrdiff_t(L) * 4;
     const Acc* cs = colSum.data();
     for (int x = 0; x < w; ++x, out += 4) {
@@ -54,6 +55,15 @@ void BoxMethod(TBitmap& dst, int L, int T, int w, int h, const TBitmap& src, int
       for (int c = 0; c < 4; ++c) out[c] = div(s[c]);
     }
   }
+}
+
+// Side of the box method's blocks for s source pixels drawn into d.
+int BlockSide(int s, int d) { return static_cast<int>(std::max<int64_t>(1, (s + (int64_t(8) * d) / 9) / d)); }
+
+// True when ResampleInto draws all of a w × h bitmap from a source of sW × sH by exact halving:
+// no side grows, and the blocks are 2 × 2 at even coordinates.
+bool ExactHalving(int sW, int sH, int w, int h) {
+  return w >= 2 && h >= 2 && sW / 2 == w && sH / 2 == h && BlockSide(sW, w) == 2 && BlockSide(sH, h) == 2;
 }
 
 // Exact halving (2 × 2 blocks at even coordinates), the common case of the box method.
@@ -150,9 +160,10 @@ struct GatheredRow {
   }
 };
 
-void BilinearMethod(TBitmap& dst, int L, int T, int w, int h, const TBitmap& src) {
-  const std::vector<Tap> tx = AxisTaps(w, src.Width());
-  const std::vector<Tap> ty = AxisTaps(h, src.Height());
+// Draws the rows of the w × h output into the sink, in order.
+void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
+  const std::vector<Tap> tx = AxisTaps(w, src.w);
+  const std::vector<Tap> ty = AxisTaps(h, src.h);
   std::vector<int16_t> ax(std::size_t(w) * 4), wx(std::size_t(w) * 4);
   for (int x = 0; x < w; ++x)
     for (int c = 0; c < 4; ++c) {
@@ -166,7 +177,7 @@ void BilinearMethod(TBitmap& dst, int L, int T, int w, int h, const TBitmap& src
     for (const GatheredRow& g : rows)
       if (g.y == sy) return g;
     GatheredRow& g = rows[0].y == keep ? rows[1] : rows[0];
-    g.Make(Row32(src, sy), sy, tx);
+    g.Make(reinterpret_cast<const uint32_t*>(src.Row(sy)), sy, tx);
     return g;
   };
   // Enlarging by a whole factor k repeats k vertical weights (and a few more past the last row):
@@ -180,20 +191,34 @@ void BilinearMethod(TBitmap& dst, int L, int T, int w, int h, const TBitmap& src
   for (std::size_t i = 0; i < weights.size(); ++i) weights[i].Make(ax, wx, distinct[i]);
   auto bytes = [](const std::vector<uint32_t>& v) { return reinterpret_cast<const uint8_t*>(v.data()); };
   for (int y = 0; y < h; ++y) {
+    uint8_t* out = sink.Row(y);
+    if (!out) continue;
     const Tap& t = ty[y];
     const GatheredRow& r0 = gathered(t.s0, t.s1);
     const GatheredRow& r1 = gathered(t.s1, t.s0);
-    uint8_t* out = dst.ScanLine(T + y) + std::ptrdiff_t(L) * 4;
     if (!fewWeights) {
       BlendRowWeighing(out, bytes(r0.at0), bytes(r0.at1), bytes(r1.at0), bytes(r1.at1), ax.data(), wx.data(),
                        t.w, 4 * w);
-      continue;
+    } else {
+      const RowWeights& wt = weights[std::find(distinct.begin(), distinct.end(), t.w) - distinct.begin()];
+      BlendRow(out, bytes(r0.at0), bytes(r0.at1), bytes(r1.at0), bytes(r1.at1), wt.w[0].data(), wt.w[1].data(),
+               wt.w[2].data(), wt.w[3].data(), 4 * w);
     }
-    const RowWeights& wt = weights[std::find(distinct.begin(), distinct.end(), t.w) - distinct.begin()];
-    BlendRow(out, bytes(r0.at0), bytes(r0.at1), bytes(r1.at0), bytes(r1.at1), wt.w[0].data(), wt.w[1].data(),
-             wt.w[2].data(), wt.w[3].data(), 4 * w);
+    sink.Done(y);
   }
 }
+
+// The rows of a part of a bitmap.
+class BitmapRows final : public RowSink {
+ public:
+  BitmapRows(TBitmap& b, int L, int T) : b_(b), L_(L), T_(T) {}
+  uint8_t* Row(int y) override { return b_.ScanLine(T_ + y) + std::ptrdiff_t(L_) * 4; }
+  void Done(int) override {}
+
+ private:
+  TBitmap& b_;
+  int L_, T_;
+};
 
 }  // namespace
 
@@ -204,8 +229,15 @@ void ResampleInto(TBitmap& dst, int L, int T, int R, int B, TBitmap& src) {
     dst.Assign(src);
     return;
   }
-  const int sW = std::max(src.Width(), 2), sH = std::max(src.Height(), 2);
-  src.SetSize(sW, sH);
+  src.SetSize(std::max(src.Width(), 2), std::max(src.Height(), 2));
+  ResampleView(dst, L, T, R, B, ViewOf(src));
+}
+
+namespace imgtools {
+
+void ResampleView(TBitmap& dst, int L, int T, int R, int B, const PixelView& src) {
+  dst.SetPixelFormat(pf32bit);
+  const int sW = src.w, sH = src.h;
   const int dW = std::max(dst.Width(), 2), dH = std::max(dst.Height(), 2);
   dst.SetSize(dW, dH);
   L = ClampTo(L, 0, dW - 1);
@@ -215,15 +247,15 @@ void ResampleInto(TBitmap& dst, int L, int T, int R, int B, TBitmap& src) {
   const int w = R - L, h = B - T;
   if (w <= 0 || h <= 0) return;  // a rectangle turned inside out by the clipping: nothing to draw
   if (2 * int64_t(w) > sW && 2 * int64_t(h) > sH) {
-    BilinearMethod(dst, L, T, w, h, src);
+    BitmapRows rows(dst, L, T);
+    BilinearMethod(rows, w, h, src);
     return;
   }
-  const int bw = static_cast<int>(std::max<int64_t>(1, (sW + (int64_t(8) * w) / 9) / w));
-  const int bh = static_cast<int>(std::max<int64_t>(1, (sH + (int64_t(8) * h) / 9) / h));
+  const int bw = BlockSide(sW, w), bh = BlockSide(sH, h);
   const int64_t d = int64_t(bw) * bh;
   if (bw == 2 && bh == 2 && sW / 2 == w && sH / 2 == h) {
     for (int y = 0; y < h; ++y)
-      HalveRow(dst.ScanLine(T + y) + std::ptrdiff_t(L) * 4, src.ScanLine(2 * y), src.ScanLine(2 * y + 1), w);
+      HalveRow(dst.ScanLine(T + y) + std::ptrdiff_t(L) * 4, src.Row(2 * y), src.Row(2 * y + 1), w);
     return;
   }
   if (d < 65536)
@@ -232,14 +264,75 @@ void ResampleInto(TBitmap& dst, int L, int T, int R, int B, TBitmap& src) {
     BoxMethod(dst, L, T, w, h, src, bw, bh, LargeBlock(static_cast<uint64_t>(d)));
 }
 
-void HalvingBlur(TBitmap& dst, TBitmap& src, int limit) {
+void ResampleRows(RowSink& sink, int W, int H, TBitmap& src) {
   src.SetPixelFormat(pf32bit);
-  const int W = src.Width(), H = src.Height();
-  dst.SetPixelFormat(pf32bit);
-  if (W == 0 || H == 0) {
-    dst.SetSize(W, H);
+  const int sW = src.Width(), sH = src.Height();
+  // ResampleInto enlarges by the bilinear method here: the same rows, one at a time.
+  if (W >= 2 && H >= 2 && sW >= 2 && sH >= 2 && (sW != W || sH != H) && 2 * int64_t(W) > sW &&
+      2 * int64_t(H) > sH) {
+    BilinearMethod(sink, W, H, ViewOf(src));
     return;
   }
+  TBitmap whole;
+  whole.SetSize(W, H);
+  ResampleInto(whole, 0, 0, W, H, src);
+  for (int y = 0; y < H; ++y)
+    if (uint8_t* row = sink.Row(y)) {
+      std::memcpy(row, whole.ScanLine(y), std::size_t(W) * 4);
+      sink.Done(y);
+    }
+}
+
+namespace {
+
+void HalveThenEnlarge(RowSink& sink, int W, int H, TBitmap& from, int level, int limit);
+
+// Halving goes on below a level until the limit, and while the resampler can make a side smaller.
+bool GoesOn(int w, int h, int limit) { return w > limit && h > limit && w > 2 && h > 2; }
+
+// Halves the level again, or enlarges it to W × H into the sink.
+void AfterLevel(RowSink& sink, int W, int H, TBitmap& halved, int level, int limit) {
+  if (GoesOn(halved.Width(), halved.Height(), limit))
+    HalveThenEnlarge(sink, W, H, halved, level + 1, limit);
+  else
+    ResampleRows(sink, W, H, halved);
+}
+
+// dst becomes src halved exactly twice; the first halving is made two rows at a time.
+void HalveTwice(TBitmap& dst, const TBitmap& src) {
+  const int w = src.Width() / 2;
+  std::vector<uint32_t> upper(w), lower(w);
+  uint8_t* a = reinterpret_cast<uint8_t*>(upper.data());
+  uint8_t* b = reinterpret_cast<uint8_t*>(lower.data());
+  for (int y = 0; y < dst.Height(); ++y) {
+    HalveRow(a, src.ScanLine(4 * y), src.ScanLine(4 * y + 1), w);
+    HalveRow(b, src.ScanLine(4 * y + 2), src.ScanLine(4 * y + 3), w);
+    HalveRow(dst.ScanLine(y), a, b, dst.Width());
+  }
+}
+
+// Halves from into the scratch bitmap of its level, and that again until the limit, then
+// enlarges the smallest to W × H into the sink. Each level stays leased until then. Two exact
+// halvings in a row need no bitmap between them.
+void HalveThenEnlarge(RowSink& sink, int W, int H, TBitmap& from, int level, int limit) {
+  const int w = from.Width() / 2, h = from.Height() / 2;
+  if (ExactHalving(from.Width(), from.Height(), w, h) && GoesOn(w, h, limit) && ExactHalving(w, h, w / 2, h / 2)) {
+    const ScratchLease quarter(kScratchHalf + level + 1, w / 2, h / 2);
+    HalveTwice(*quarter, from);
+    AfterLevel(sink, W, H, *quarter, level + 1, limit);
+    return;
+  }
+  const ScratchLease half(kScratchHalf + level, w, h);
+  ResampleInto(*half, 0, 0, w, h, from);
+  AfterLevel(sink, W, H, *half, level, limit);
+}
+
+}  // namespace
+
+void HalvingBlurRows(RowSink& sink, TBitmap& src, int limit) {
+  src.SetPixelFormat(pf32bit);
+  const int W = src.Width(), H = src.Height();
+  if (W == 0 || H == 0) return;
   // The resampler grows a 1-pixel side to 2; let it grow a private copy, never the caller's picture.
   TBitmap tiny;
   TBitmap* from = &src;
@@ -247,16 +340,15 @@ void HalvingBlur(TBitmap& dst, TBitmap& src, int limit) {
     tiny.Assign(src);
     from = &tiny;
   }
-  int level = 0;
-  TBitmap* a = &ScratchBitmap(kScratchHalf + level, W / 2, H / 2);
-  ResampleInto(*a, 0, 0, a->Width(), a->Height(), *from);
-  // Stops at the limit, and where the resampler could not make a side any smaller.
-  while (a->Width() > limit && a->Height() > limit && a->Width() > 2 && a->Height() > 2) {
-    TBitmap* b = &ScratchBitmap(kScratchHalf + ++level, a->Width() / 2, a->Height() / 2);
-    ResampleInto(*b, 0, 0, b->Width(), b->Height(), *a);
-    a = b;
-  }
-  dst.SetSize(W, H);
-  ResampleInto(dst, 0, 0, W, H, *a);
-  dst.SetSize(W, H);  // undo the resampler's growth of a 1-pixel side
+  HalveThenEnlarge(sink, W, H, *from, 0, limit);
+}
+
+}  // namespace imgtools
+
+void HalvingBlur(TBitmap& dst, TBitmap& src, int limit) {
+  src.SetPixelFormat(pf32bit);
+  dst.SetPixelFormat(pf32bit);
+  dst.SetSize(src.Width(), src.Height());
+  BitmapRows rows(dst, 0, 0);
+  HalvingBlurRows(rows, src, limit);
 }

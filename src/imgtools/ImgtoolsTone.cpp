@@ -1,5 +1,5 @@
 // Tone and colour: contrast, dark-area contrast, grey scale, white/black swap.
-#include "imgtools/ImgtoolsRows.h"
+#include "imgtools/ImgtoolsResample.h"
 
 #include <cstdlib>
 #include <vector>
@@ -10,8 +10,6 @@ namespace {
 
 // Pixels left out of the contrast means: all channels 252 or more, or all multiples of 16.
 constexpr bool Excluded(uint32_t p) { return ((p & 0xFCFCFC) == 0xFCFCFC) | ((p & 0x0F0F0F) == 0); }
-
-constexpr int LumaOf(uint32_t p) { return Luma((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 
 struct Mean {
   int64_t sum = 0, count = 0;
@@ -28,7 +26,7 @@ IMGTOOLS_ROW_KERNEL void AddLumaExcluding(const uint32_t* __restrict p, int a, i
     for (int x = c; x < e; ++x) {
       const uint32_t v = p[x];
       const uint32_t use = !Excluded(v);
-      sum += use * uint32_t(LumaOf(v));
+      sum += use * uint32_t(Luma(v));
       count += use;
     }
     m.sum += sum;
@@ -40,7 +38,7 @@ IMGTOOLS_ROW_KERNEL void AddLuma(const uint32_t* __restrict p, int a, int b, Mea
   for (int c = a; c < b; c += kChunk) {
     const int e = std::min(b, c + kChunk);
     uint32_t sum = 0;
-    for (int x = c; x < e; ++x) sum += uint32_t(LumaOf(p[x]));
+    for (int x = c; x < e; ++x) sum += uint32_t(Luma(p[x]));
     m.sum += sum;
     m.count += e - c;
   }
@@ -62,7 +60,7 @@ IMGTOOLS_ROW_KERNEL void ContrastRow(uint32_t* __restrict p, int a, int b, const
   p += a;
   for (int x = 0; x < n; ++x) {
     const uint32_t v = p[x];
-    const int Y = Luma((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    const int Y = Luma(v);
     ys[x] = t.y[Y];
     ss[x] = t.s[Y];
   }
@@ -91,10 +89,29 @@ IMGTOOLS_ROW_KERNEL void DarkContrastRow(uint32_t* __restrict p, const uint32_t*
   }
 }
 
+// The blur's rows as they come, each applied at once to the selected runs of the picture's row:
+// no picture-sized copy of the blur is needed.
+class DarkContrastRows final : public RowSink {
+ public:
+  explicit DarkContrastRows(const FrameEffect& e) : e_(e), blur_(std::size_t(e.Bmp.Width())) {}
+  uint8_t* Row(int y) override {
+    return y >= e_.Scan.y0 && y < e_.Scan.y1 ? reinterpret_cast<uint8_t*>(blur_.data()) : nullptr;
+  }
+  void Done(int y) override {
+    Span s[2];
+    const int n = SelectedSpans(e_.Shape, y, e_.Scan.x0, e_.Scan.x1, s);
+    for (int i = 0; i < n; ++i) DarkContrastRow(Row32(e_.Bmp, y), blur_.data(), s[i].a, s[i].b);
+  }
+
+ private:
+  const FrameEffect& e_;
+  std::vector<uint32_t> blur_;
+};
+
 IMGTOOLS_ROW_KERNEL void GreyRow(uint32_t* __restrict p, int a, int b) {
   for (int x = a; x < b; ++x) {
     const uint32_t v = p[x];
-    const uint32_t y = uint32_t(LumaOf(v));
+    const uint32_t y = uint32_t(Luma(v));
     p[x] = (v & 0xFF000000u) | y | (y << 8) | (y << 16);
   }
 }
@@ -130,12 +147,9 @@ IMGTOOLS_ROW_KERNEL void SwapRow(uint32_t* __restrict p, int a, int b, int lo, i
 }  // namespace
 
 void ContrastUp(const EffectArgs& a, double factor) {
-  TBitmap& bmp = a.Bmp;
-  bmp.SetPixelFormat(pf32bit);
-  const FrameShapeTest t = FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted);
-  const Range r = EffectRange(bmp, a.Frame, a.Inverted);
+  const FrameEffect e = StartEffect(a);
   Mean m;
-  ForEachSelectedRun(t, r, [&](int y, int x0, int x1) { AddLumaExcluding(Row32(bmp, y), x0, x1, m); });
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) { AddLumaExcluding(Row32(e.Bmp, y), x0, x1, m); });
   const int64_t mean = m.Value();
   const int64_t k = static_cast<int64_t>(std::clamp(factor * 65536, -1e12, 1e12));
   const int64_t pivot = factor > 1.0 ? mean : (mean + 128) / 2;
@@ -144,42 +158,30 @@ void ContrastUp(const EffectArgs& a, double factor) {
     table.y[Y] = Clamp255(static_cast<int>(std::clamp<int64_t>(pivot + ((Y - mean) * k) / 65536, -1, 256)));
     table.s[Y] = (table.y[Y] * 65536) / std::max(Y, 1);
   }
-  std::vector<int> ys(std::max(r.x1 - r.x0, 0)), ss(ys.size());
+  std::vector<int> ys(e.Scan.Width()), ss(ys.size());
   ForEachSelectedRun(
-      t, r, [&](int y, int x0, int x1) { ContrastRow(Row32(bmp, y), x0, x1, table, ys.data(), ss.data()); });
+      e, [&](int y, int x0, int x1) { ContrastRow(Row32(e.Bmp, y), x0, x1, table, ys.data(), ss.data()); });
 }
 
 void DarkContrast(const EffectArgs& a) {
-  TBitmap& bmp = a.Bmp;
-  bmp.SetPixelFormat(pf32bit);
-  const FrameShapeTest t = FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted);
-  const Range r = EffectRange(bmp, a.Frame, a.Inverted);
-  if (r.Empty()) return;
-  const int W = bmp.Width(), H = bmp.Height();
-  TBitmap& blur = ScratchBitmap(kScratchBlur, W, H);
-  HalvingBlur(blur, bmp, std::min(W, H) / 8);
-  ForEachSelectedRun(t, r,
-                     [&](int y, int x0, int x1) { DarkContrastRow(Row32(bmp, y), Row32(blur, y), x0, x1); });
+  const FrameEffect e = StartEffect(a);
+  if (e.Scan.Empty()) return;
+  DarkContrastRows rows(e);
+  HalvingBlurRows(rows, e.Bmp, std::min(e.Bmp.Width(), e.Bmp.Height()) / 8);
 }
 
 void GreyScale(const EffectArgs& a) {
-  TBitmap& bmp = a.Bmp;
-  bmp.SetPixelFormat(pf32bit);
-  const FrameShapeTest t = FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted);
-  ForEachSelectedRun(t, EffectRange(bmp, a.Frame, a.Inverted),
-                     [&](int y, int x0, int x1) { GreyRow(Row32(bmp, y), x0, x1); });
+  const FrameEffect e = StartEffect(a);
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) { GreyRow(Row32(e.Bmp, y), x0, x1); });
 }
 
 void WhiteBlackSwap(const EffectArgs& a) {
-  TBitmap& bmp = a.Bmp;
-  bmp.SetPixelFormat(pf32bit);
-  const FrameShapeTest t = FrameShapeSetup(a.Frame, a.Ellipse, a.Inverted);
-  const Range r = EffectRange(bmp, a.Frame, a.Inverted);
+  const FrameEffect e = StartEffect(a);
   Mean m;
-  ForEachSelectedRun(t, r, [&](int y, int x0, int x1) { AddLuma(Row32(bmp, y), x0, x1, m); });
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) { AddLuma(Row32(e.Bmp, y), x0, x1, m); });
   const int mean = m.Value();
   const int spread = std::abs(mean - 128);
   const int lo = 128 - spread, hi = 128 + spread;
   auto swap = mean < 32 ? SwapRow<true, false> : mean > 224 ? SwapRow<false, true> : SwapRow<false, false>;
-  ForEachSelectedRun(t, r, [&](int y, int x0, int x1) { swap(Row32(bmp, y), x0, x1, lo, hi); });
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) { swap(Row32(e.Bmp, y), x0, x1, lo, hi); });
 }

@@ -1,5 +1,6 @@
 // Whiteboard cleaning: white board, dark strokes, marker colours kept; worked at most 1600 wide.
-#include "imgtools/ImgtoolsRows.h"
+#include "imgtools/ImgtoolsResample.h"
+#include "imgtools/ImgtoolsScratch.h"
 
 #include <vector>
 
@@ -29,38 +30,15 @@ class RowSums {
   std::vector<uint32_t> s_;
 };
 
-struct Range2 {
-  int x0, y0, x1, y1;
-};
-// The rectangle kept m pixels away from every edge of the bitmap.
-Range2 Inset(const TBitmap& b, int L, int T, int R, int B, int m) {
-  return {std::max(L, m), std::max(T, m), std::min(R, b.Width() - m), std::min(B, b.Height() - m)};
+// Calls f(y, x, up, own, down) for every pixel of r (at least 1 pixel inside the picture), with
+// pointers to the pixels above, at and below it as they were before the stage wrote any.
+template <class F>
+void ForEachInWindow(const TBitmap& bmp, const Range& r, F&& f) {
+  RowWindow<PaddedRow> win(bmp, r.x0, r.x1, bmp.Width());
+  win.Slide(r.y0 - 1, r.y0, r.y1, [&](int y) {
+    for (int x = r.x0; x < r.x1; ++x) f(y, x, win.Up().At(x), win.Own().At(x), win.Down().At(x));
+  });
 }
-
-// Copies of three consecutive rows as they were before the stage wrote any of them.
-class RowWindow {
- public:
-  RowWindow(const TBitmap& b, int y) : b_(b) {
-    for (int i = 0; i < 3; ++i) Load(rows_[i], y - 1 + i);
-  }
-  const uint8_t* Up() const { return rows_[0].data(); }
-  const uint8_t* Own() const { return rows_[1].data(); }
-  const uint8_t* Down() const { return rows_[2].data(); }
-  // Moves down to row y; call before row y is written.
-  void Next(int y) {
-    rows_[0].swap(rows_[1]);
-    rows_[1].swap(rows_[2]);
-    Load(rows_[2], y + 1);
-  }
-
- private:
-  void Load(std::vector<uint8_t>& row, int y) const {
-    const uint8_t* p = b_.ScanLine(y);
-    row.assign(p, p + std::size_t(b_.Width()) * 4);
-  }
-  const TBitmap& b_;
-  std::vector<uint8_t> rows_[3];
-};
 
 int Max3(int a, int b, int c) { return std::max(a, std::max(b, c)); }
 
@@ -72,10 +50,10 @@ void MarkerRestore(TBitmap& bmp, int L, int T, int R, int B) {
   for (int y = 0; y < H; ++y) {
     uint8_t* __restrict p = bmp.ScanLine(y);
     for (int x = 0; x < W; ++x)
-      p[4 * x + kX] = static_cast<uint8_t>(Luma(p[4 * x + kR], p[4 * x + kG], p[4 * x + kB]));
+      p[4 * x + kX] = static_cast<uint8_t>(Luma(p + 4 * x));
   }
-  const Range2 r = Inset(bmp, L, T, R, B, 4);
-  if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+  const Range r = ClipTo(bmp, {L, T, R, B}, 4);
+  if (r.Empty()) return;
   // K9 is -1 over 57 places (half widths 1, 2, 3, 4, 4, 4, 3, 2, 1 by row) plus 5 6 5 / 6 13 6 /
   // 5 6 5 on the centre: Σ K9 · X = 5 · corners + 6 · edges + 13 · centre - Σ over the 57.
   static constexpr int kHalf[9] = {1, 2, 3, 4, 4, 4, 3, 2, 1};
@@ -121,8 +99,8 @@ void MarkerRestore(TBitmap& bmp, int L, int T, int R, int B) {
 
 void BoostStrokes(TBitmap& bmp, int L, int T, int R, int B) {
   bmp.SetPixelFormat(pf32bit);
-  const Range2 r = Inset(bmp, L, T, R, B, 5);
-  if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+  const Range r = ClipTo(bmp, {L, T, R, B}, 5);
+  if (r.Empty()) return;
   // K10 is -1 over 76 places (rows dy -4 … 5 spanning dx -1…2, -2…3, -3…4, four times -4…5,
   // -3…4, -2…3, -1…2) and 18 on the 2 × 2 centre block: Σ = 19 · block - Σ over the 76.
   static constexpr int kFrom[10] = {-1, -2, -3, -4, -4, -4, -4, -3, -2, -1};
@@ -143,86 +121,108 @@ void BoostStrokes(TBitmap& bmp, int L, int T, int R, int B) {
 
 void ColourStrokes(TBitmap& bmp, int L, int T, int R, int B) {
   bmp.SetPixelFormat(pf32bit);
-  const Range2 r = Inset(bmp, L, T, R, B, 1);
-  if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
-  RowWindow win(bmp, r.y0);
-  for (int y = r.y0; y < r.y1; ++y) {
-    const uint8_t *up = win.Up(), *own = win.Own(), *down = win.Down();
-    uint8_t* out = bmp.ScanLine(y);
-    for (int x = r.x0; x < r.x1; ++x) {
-      int s[4];
-      for (int c : {kB, kG, kR}) {
-        const int i = 4 * x + c;
-        const int ring =
-            up[i - 4] + up[i] + up[i + 4] + own[i - 4] + own[i + 4] + down[i - 4] + down[i] + down[i + 4];
-        s[c] = (ring + 30 * own[i]) / 38;
-      }
-      const int sR = s[kR], sG = s[kG], sB = s[kB];
-      const int Ys = (5 * sR + 9 * sG + 2 * sB) >> 4;
-      const int Y0 = Luma(own[4 * x + kR], own[4 * x + kG], own[4 * x + kB]);
-      const int grey = (Ys * 12) >> 4;
-      int Rn, Gn, Bn;
-      if (std::max(sG, sR) + 8 < sB) {
-        Bn = std::min(255, sB + 5 * (sB - std::max(sG, sR)));
-        Rn = Gn = grey;
-      } else if (std::max(sB, sR) + 8 < sG) {
-        Gn = std::min(255, sG + (sG - std::max(sB, sR)));
-        Rn = Bn = grey;
-      } else if (std::max(sG, sB) + 12 < sR) {
-        Rn = std::min(255, sR + 2 * (sR - std::max(sG, sB)));
-        Gn = Bn = grey;
-      } else {
-        Rn = Gn = Bn = Y0 < Ys ? grey : 255;
-      }
-      out[4 * x + kR] = static_cast<uint8_t>(Rn);
-      out[4 * x + kG] = static_cast<uint8_t>(Gn);
-      out[4 * x + kB] = static_cast<uint8_t>(Bn);
+  const Range r = ClipTo(bmp, {L, T, R, B}, 1);
+  if (r.Empty()) return;
+  ForEachInWindow(bmp, r, [&](int y, int x, const uint8_t* up, const uint8_t* own, const uint8_t* down) {
+    int s[4];
+    for (int c : {kB, kG, kR}) {
+      const int ring =
+          up[c - 4] + up[c] + up[c + 4] + own[c - 4] + own[c + 4] + down[c - 4] + down[c] + down[c + 4];
+      s[c] = (ring + 30 * own[c]) / 38;
     }
-    if (y + 1 < r.y1) win.Next(y + 1);
-  }
+    const int sR = s[kR], sG = s[kG], sB = s[kB];
+    const int Ys = Luma(sR, sG, sB);
+    const int Y0 = Luma(own);
+    const int grey = (Ys * 12) >> 4;
+    int Rn, Gn, Bn;
+    if (std::max(sG, sR) + 8 < sB) {
+      Bn = std::min(255, sB + 5 * (sB - std::max(sG, sR)));
+      Rn = Gn = grey;
+    } else if (std::max(sB, sR) + 8 < sG) {
+      Gn = std::min(255, sG + (sG - std::max(sB, sR)));
+      Rn = Bn = grey;
+    } else if (std::max(sG, sB) + 12 < sR) {
+      Rn = std::min(255, sR + 2 * (sR - std::max(sG, sB)));
+      Gn = Bn = grey;
+    } else {
+      Rn = Gn = Bn = Y0 < Ys ? grey : 255;
+    }
+    uint8_t* out = bmp.ScanLine(y) + 4 * x;
+    out[kR] = static_cast<uint8_t>(Rn);
+    out[kG] = static_cast<uint8_t>(Gn);
+    out[kB] = static_cast<uint8_t>(Bn);
+  });
 }
 
 void FillGaps(TBitmap& bmp, int L, int T, int R, int B) {
   bmp.SetPixelFormat(pf32bit);
-  const Range2 r = Inset(bmp, L, T, R, B, 1);
-  if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
-  RowWindow win(bmp, r.y0);
-  for (int y = r.y0; y < r.y1; ++y) {
-    const uint8_t *up = win.Up(), *own = win.Own(), *down = win.Down();
-    uint8_t* out = bmp.ScanLine(y);
-    for (int x = r.x0; x < r.x1; ++x) {
-      const uint8_t* q = own + 4 * x;
-      if (Luma(q[kR], q[kG], q[kB]) < 220) continue;
-      int n = 1, sum = q[kR] + q[kG] + q[kB];
-      for (const uint8_t* nb : {up + 4 * x, q - 4, q + 4, down + 4 * x})
-        if (nb[kG] < 200) {
-          sum += nb[kR] + nb[kG] + nb[kB];
-          ++n;
-        }
-      if (n >= 3) {
-        const uint8_t v = static_cast<uint8_t>((sum / (3 * n) + 255) >> 1);
-        out[4 * x + kR] = out[4 * x + kG] = out[4 * x + kB] = v;
+  const Range r = ClipTo(bmp, {L, T, R, B}, 1);
+  if (r.Empty()) return;
+  ForEachInWindow(bmp, r, [&](int y, int x, const uint8_t* up, const uint8_t* own, const uint8_t* down) {
+    if (Luma(own) < 220) return;
+    int n = 1, sum = own[kR] + own[kG] + own[kB];
+    for (const uint8_t* nb : {up, own - 4, own + 4, down})
+      if (nb[kG] < 200) {
+        sum += nb[kR] + nb[kG] + nb[kB];
+        ++n;
       }
+    if (n >= 3) {
+      uint8_t* out = bmp.ScanLine(y) + 4 * x;
+      out[kR] = out[kG] = out[kB] = static_cast<uint8_t>((sum / (3 * n) + 255) >> 1);
     }
-    if (y + 1 < r.y1) win.Next(y + 1);
-  }
+  });
 }
+
+namespace {
+
+// Colours only: the work copy's fourth byte holds scratch luminance.
+IMGTOOLS_ROW_KERNEL void PutColours(uint32_t* __restrict d, const uint32_t* __restrict s, int w) {
+  for (int x = 0; x < w; ++x) d[x] = (s[x] & 0x00FFFFFF) | (d[x] & 0xFF000000);
+}
+
+// Bytes over 250 become 255 (X too: it is not put back).
+IMGTOOLS_ROW_KERNEL void Lift(uint8_t* __restrict p, int n) {
+  for (int i = 0; i < n; ++i) p[i] = p[i] > 250 ? 255 : p[i];
+}
+
+// The enlarged work copy's rows as they come: values over 250 become 255, then the colours go
+// into the frame's rows of the picture, so no frame-sized copy is needed.
+class EnlargedRows final : public RowSink {
+ public:
+  EnlargedRows(TBitmap& bmp, const Range& r) : bmp_(bmp), r_(r), row_(std::size_t(r.Width())) {}
+  uint8_t* Row(int) override { return reinterpret_cast<uint8_t*>(row_.data()); }
+  void Done(int y) override {
+    const int w = r_.Width();
+    Lift(reinterpret_cast<uint8_t*>(row_.data()), 4 * w);
+    PutColours(Row32(bmp_, r_.y0 + y) + r_.x0, row_.data(), w);
+  }
+
+ private:
+  TBitmap& bmp_;
+  const Range& r_;
+  std::vector<uint32_t> row_;
+};
+
+}  // namespace
 
 void WhiteboardClean(TBitmap& bmp, const TRect& frame, bool strong) {
   bmp.SetPixelFormat(pf32bit);
   // A frame reaching past the picture is worked on where it covers the picture.
-  const int L = std::max(frame.Left, 0), T = std::max(frame.Top, 0);
-  const int R = std::min<int>(frame.Right, bmp.Width()), B = std::min<int>(frame.Bottom, bmp.Height());
-  if (L >= R || T >= B) return;
-  const int w = R - L, h = B - T;
-  const double f = 1600.0 / w < 1 ? 1600.0 / w : 1;
-  TBitmap& framed = ScratchBitmap(f < 1 ? kScratchFull : kScratchWork, w, h);
-  CopyFramed(framed, bmp, {L, T, R, B});
-  TBitmap* work = &framed;
-  if (f < 1) {
-    const int sw = static_cast<int>(w * f), sh = static_cast<int>(h * f);
-    work = &ScratchBitmap(kScratchWork, sw, sh);
-    ResampleInto(*work, 0, 0, sw, sh, framed);
+  const Range r = ClipTo(bmp, frame);
+  if (r.Empty()) return;
+  const int w = r.Width(), h = r.Height();
+  const bool reduced = 1600.0 / w < 1;
+  const double f = reduced ? 1600.0 / w : 1;
+  const int sw = static_cast<int>(w * f), sh = static_cast<int>(h * f);
+  const ScratchLease work(kScratchWork, sw, sh);
+  if (!reduced) {
+    CopyFramed(*work, bmp, frame);
+  } else if (h >= 2) {
+    ResampleView(*work, 0, 0, sw, sh, ViewOf(bmp, r));
+  } else {
+    TBitmap line;  // the resampler grows a 1-pixel side of its source: a copy
+    CopyFramed(line, bmp, frame);
+    ResampleInto(*work, 0, 0, sw, sh, line);
   }
   const int W = work->Width(), H = work->Height();
   ContrastUp({*work, {0, 0, W, H}, false, false}, 1.2);
@@ -233,18 +233,10 @@ void WhiteboardClean(TBitmap& bmp, const TRect& frame, bool strong) {
     MarkerRestore(*work, 0, 0, W, H);
   }
   FillGaps(*work, 0, 0, W, H);
-  if (f < 1) {
-    ResampleInto(framed, 0, 0, framed.Width(), framed.Height(), *work);
-    work = &framed;
-    for (int y = 0; y < h; ++y) {
-      uint8_t* __restrict p = framed.ScanLine(y);
-      for (int i = 0; i < 4 * w; ++i) p[i] = p[i] > 250 ? 255 : p[i];  // X too: it is not copied back
-    }
+  if (!reduced) {
+    for (int y = 0; y < h; ++y) PutColours(Row32(bmp, r.y0 + y) + r.x0, Row32(*work, y), w);
+    return;
   }
-  // Colours only: the work copy's fourth byte holds scratch luminance.
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* __restrict s = Row32(*work, y);
-    uint32_t* __restrict d = Row32(bmp, T + y) + L;
-    for (int x = 0; x < w; ++x) d[x] = (s[x] & 0x00FFFFFF) | (d[x] & 0xFF000000);
-  }
+  EnlargedRows rows(bmp, r);
+  ResampleRows(rows, w, h, *work);
 }

@@ -6,16 +6,17 @@
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "platform/Types.h"
 
 class TBitmap;
 
-// The metadata that travels with a picture. Texts are NUL-terminated, at most 20 characters.
+// The metadata that travels with a picture: a plain value, copied freely (the history keeps one
+// per slot). Texts are NUL-terminated, at most 20 characters.
 struct PictureInfo {
   uint32_t ExifWidth = 0, ExifHeight = 0;
   char ShotDate[32] = {};
   char Model[32] = {};
   uint32_t ThumbOffsetEntry = 0, ThumbLengthEntry = 0;
-  TBitmap* Thumbnail = nullptr;  // not owned; receives the EXIF thumbnail when set
 };
 
 // --- Reading. Only an APP1 "Exif" segment right after the start-of-image marker counts. ---
@@ -30,13 +31,14 @@ std::vector<uint8_t> ReadExifBlock(const std::string& fileName);
 // Every read stays inside the block; an IFD met twice or too long a chain ends the search.
 uint32_t FindExifEntry(const uint8_t* block, std::size_t size, uint16_t tag);
 
-// Clears the record except Thumbnail and fills it from the file's EXIF block. With Thumbnail
-// set, the thumbnail is decoded into it (32-bit; 0 x 0 when the block has none). A thumbnail
-// that is not a JPEG the codec accepts, lies outside the block or claims more than a megapixel
-// throws std::runtime_error after the other fields are filled.
-void ReadExifInfo(PictureInfo& info, const std::string& fileName);
+// Clears the record and fills it from the file's EXIF block. Given a thumbnail bitmap (the
+// caller's, used during the call only), the thumbnail entries are looked up too and the
+// thumbnail is decoded into it (32-bit; 0 x 0 when the block has none; untouched without a
+// block). A thumbnail that is not a JPEG the codec accepts, lies outside the block or claims
+// more than a megapixel throws std::runtime_error after the other fields are filled.
+void ReadExifInfo(PictureInfo& info, const std::string& fileName, TBitmap* thumbnail = nullptr);
 // The same for a file's leading bytes held in memory.
-void ReadExifInfoFromBytes(PictureInfo& info, const uint8_t* data, std::size_t size);
+void ReadExifInfoFromBytes(PictureInfo& info, const uint8_t* data, std::size_t size, TBitmap* thumbnail = nullptr);
 
 // --- Writing. ---
 
@@ -75,6 +77,9 @@ void SetFileTimeByShotDate(const std::string& fileName, const std::string& text)
 // lower-case extension, never over an existing file. The new full name, or "" when no name was free.
 std::string RenameToShotDate(const std::string& fileName, const std::string& text);
 
+// Paints the part of r inside the 32-bit dest silver (192, 192, 192) with the fourth byte 0: the
+// background of the thumbnail boxes.
+void FillSilver(TBitmap& dest, const TRect& r);
 // Draws src centred into the box (x, y, w, h) of dest on silver, aspect kept: box-averaged when
 // reducing, repeated pixels when not. dest becomes 32-bit and grows when the box reaches past
 // it (its height by y + 1024). src, 24- or 32-bit, is not changed.

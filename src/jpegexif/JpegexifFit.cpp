@@ -1,4 +1,5 @@
-// FitPictureInBox: the reduction behind the EXIF thumbnail, the previews and the thumbnail sheet.
+// FitPictureInBox: the reduction behind the EXIF thumbnail, the previews and the thumbnail sheet,
+// on the silver of the box.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -8,14 +9,12 @@
 #include "platform/Canvas.h"
 
 namespace {
-
 constexpr uint8_t kSilver = 192;
+}  // namespace
 
-void FillSilver(TBitmap& dest, int x0, int y0, int x1, int y1) {
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, dest.Width());
-  y1 = std::min(y1, dest.Height());
+void FillSilver(TBitmap& dest, const TRect& r) {
+  const int x0 = std::max<int>(r.Left, 0), y0 = std::max<int>(r.Top, 0);
+  const int x1 = std::min<int>(r.Right, dest.Width()), y1 = std::min<int>(r.Bottom, dest.Height());
   for (int y = y0; y < y1; ++y) {
     uint8_t* p = dest.ScanLine(y) + std::ptrdiff_t(x0) * 4;
     for (int x = x0; x < x1; ++x, p += 4) {
@@ -25,13 +24,11 @@ void FillSilver(TBitmap& dest, int x0, int y0, int x1, int y1) {
   }
 }
 
-}  // namespace
-
 void FitPictureInBox(TBitmap& dest, int x, int y, int w, int h, const TBitmap& src) {
   dest.SetPixelFormat(pf32bit);
   if (int64_t(x) + w > dest.Width()) dest.SetWidth(x + w);
   if (int64_t(y) + h > dest.Height()) dest.SetHeight(y + 1024);
-  FillSilver(dest, x, y, x + w, y + h);
+  FillSilver(dest, {x, y, x + w, y + h});
 
   const int64_t sw = src.Width(), sh = src.Height();
   // Sizes below 2 count as 2 where they divide.

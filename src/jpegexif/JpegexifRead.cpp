@@ -109,13 +109,7 @@ class EntrySearch {
 
 uint32_t Find(const Tiff& tiff, uint16_t tag) { return EntrySearch(tiff, tag).Walk(8); }
 
-void ClearKeepingThumbnail(PictureInfo& info) {
-  TBitmap* thumbnail = info.Thumbnail;
-  info = PictureInfo{};
-  info.Thumbnail = thumbnail;
-}
-
-void ParseExifBlock(PictureInfo& info, const uint8_t* block, std::size_t size) {
+void ParseExifBlock(PictureInfo& info, const uint8_t* block, std::size_t size, TBitmap* thumbnail) {
   const Tiff tiff(block, size);
 
   const uint32_t x = Find(tiff, kTagPixelX), y = Find(tiff, kTagPixelY);
@@ -137,11 +131,11 @@ void ParseExifBlock(PictureInfo& info, const uint8_t* block, std::size_t size) {
       tiff.CopyText(tiff.U32(e + 8), kTextBytes, info.Model);
   }
 
-  if (!info.Thumbnail) return;
+  if (!thumbnail) return;
   info.ThumbOffsetEntry = Find(tiff, kTagThumbOffset);
   info.ThumbLengthEntry = Find(tiff, kTagThumbLength);
   if (!info.ThumbOffsetEntry || !info.ThumbLengthEntry) {
-    info.Thumbnail->SetSize(0, 0);
+    thumbnail->SetSize(0, 0);
     return;
   }
   const uint32_t offset = tiff.U32(info.ThumbOffsetEntry + 8), length = tiff.U32(info.ThumbLengthEntry + 8);
@@ -153,7 +147,7 @@ void ParseExifBlock(PictureInfo& info, const uint8_t* block, std::size_t size) {
   if (int64_t(jpeg.Width()) * jpeg.Height() > kMaxThumbnailPixels)
     throw std::runtime_error("EXIF: the thumbnail claims " + std::to_string(jpeg.Width()) + " x " +
                              std::to_string(jpeg.Height()) + " pixels");
-  jpeg.AssignTo(*info.Thumbnail, pf32bit);
+  jpeg.AssignTo(*thumbnail, pf32bit);
 }
 
 struct CloseFile {
@@ -183,14 +177,14 @@ std::vector<uint8_t> ReadExifBlock(const std::string& fileName) {
 
 uint32_t FindExifEntry(const uint8_t* block, std::size_t size, uint16_t tag) { return Find(Tiff(block, size), tag); }
 
-void ReadExifInfo(PictureInfo& info, const std::string& fileName) {
-  ClearKeepingThumbnail(info);
+void ReadExifInfo(PictureInfo& info, const std::string& fileName, TBitmap* thumbnail) {
+  info = PictureInfo{};
   const std::vector<uint8_t> block = ReadExifBlock(fileName);
-  if (!block.empty()) ParseExifBlock(info, block.data(), block.size());
+  if (!block.empty()) ParseExifBlock(info, block.data(), block.size(), thumbnail);
 }
 
-void ReadExifInfoFromBytes(PictureInfo& info, const uint8_t* data, std::size_t size) {
-  ClearKeepingThumbnail(info);
+void ReadExifInfoFromBytes(PictureInfo& info, const uint8_t* data, std::size_t size, TBitmap* thumbnail) {
+  info = PictureInfo{};
   const std::size_t blockSize = ExifBlockSize(data, size);
-  if (blockSize != 0 && blockSize <= size) ParseExifBlock(info, data, blockSize);
+  if (blockSize != 0 && blockSize <= size) ParseExifBlock(info, data, blockSize, thumbnail);
 }

@@ -11,10 +11,11 @@ enum class PictureFormat { None, Bmp, Jpeg, Gif };
 PictureFormat PictureFormatOf(const std::string& fileName);
 
 // Replaces bmp by the picture (32-bit; 0 x 0 when nothing was decoded) and fills info: EXIF
-// fields of a JPEG (the thumbnail only when info.Thumbnail is set), then the shot date from a
-// name like 20080926-112233.jpg, else from the file time of a writable file. A ".jpg" that does
-// not start with FF D8 gives 0 x 0 silently; a file the codec rejects throws std::runtime_error.
-void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName);
+// fields of a JPEG (with its thumbnail as ReadExifInfo gives it, when a thumbnail bitmap is
+// given), then the shot date from a name like 20080926-112233.jpg, else from the file time of a
+// writable file. A ".jpg" that does not start with FF D8 gives 0 x 0 silently; a file the codec
+// rejects throws std::runtime_error.
+void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName, TBitmap* thumbnail = nullptr);
 
 // Writes bmp in the format its extension names (JPEG with the program's EXIF block, GIF on the
 // web palette, BMP as 24 bits) through a temporary file renamed over the target when complete,

@@ -16,12 +16,6 @@
 
 namespace {
 
-void ClearKeepingThumbnail(PictureInfo& info) {
-  TBitmap* thumbnail = info.Thumbnail;
-  info = PictureInfo{};
-  info.Thumbnail = thumbnail;
-}
-
 void SetText(char (&field)[32], const std::string& text) {
   std::memset(field, 0, sizeof field);
   std::memcpy(field, text.data(), std::min(text.size(), sizeof field - 1));
@@ -78,8 +72,8 @@ std::string FileTimeShotDate(const TDateTime& t) {
   return text.toStdString();
 }
 
-void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName) {
-  ClearKeepingThumbnail(info);
+void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName, TBitmap* thumbnail) {
+  info = PictureInfo{};
   bmp.SetSize(0, 0);
   bmp.SetPixelFormat(pf32bit);
   switch (PictureFormatOf(fileName)) {
@@ -88,7 +82,7 @@ void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName) {
         TJPEGImage jpeg;
         jpeg.LoadFromFile(fileName);
         jpeg.AssignTo(bmp, pf32bit);
-        ReadExifInfo(info, fileName);
+        ReadExifInfo(info, fileName, thumbnail);
       }
       break;
     case PictureFormat::Gif: {

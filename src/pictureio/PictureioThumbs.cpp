@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kSheetSide = 1024;
 constexpr uint32_t kSliceMs = 100;
-constexpr uint8_t kSilver = 192;
 
 // The entry text up to and including its last separator, in lower case ("" for none).
 std::string FolderKey(const std::string& entry) {
@@ -39,16 +38,6 @@ uint32_t PixelAt(const TBitmap& bmp, int x, int y) {
   return v;
 }
 
-void FillSilver(TBitmap& bmp, int x0, int y0, int x1, int y1) {
-  for (int y = y0; y < y1; ++y) {
-    uint8_t* p = bmp.ScanLine(y) + std::ptrdiff_t(x0) * 4;
-    for (int x = x0; x < x1; ++x, p += 4) {
-      p[kB] = p[kG] = p[kR] = kSilver;
-      p[kX] = 0;
-    }
-  }
-}
-
 }  // namespace
 
 void ClearUniformBorder(TBitmap& bmp) {
@@ -64,12 +53,12 @@ void ClearUniformBorder(TBitmap& bmp) {
   if (n == 0) return;
   const int band = n + 1;
   if (PixelAt(bmp, w / 2, 0) == ref) {
-    FillSilver(bmp, 0, 0, w, band);
-    FillSilver(bmp, 0, h - band, w, h);
+    FillSilver(bmp, {0, 0, w, band});
+    FillSilver(bmp, {0, h - band, w, h});
   }
   if (PixelAt(bmp, 0, h / 2) == ref) {
-    FillSilver(bmp, 0, 0, band, h);
-    FillSilver(bmp, w - band, 0, w, h);
+    FillSilver(bmp, {0, 0, band, h});
+    FillSilver(bmp, {w - band, 0, w, h});
   }
 }
 
@@ -142,9 +131,8 @@ bool TThumbList::Make(int k, std::string& error) {
     try {
       TBitmap work;
       if (PictureFormatOf(path) == PictureFormat::Jpeg) {
-        info.Thumbnail = &work;
         try {
-          ReadExifInfo(info, path);
+          ReadExifInfo(info, path, &work);
           if (info.ThumbLengthEntry != 0) {
             sizeText = SizeText(info.ExifWidth, info.ExifHeight, true);
             ClearUniformBorder(work);
@@ -154,11 +142,9 @@ bool TThumbList::Make(int k, std::string& error) {
         }
       }
       if (sizeText.empty()) {
-        info.Thumbnail = nullptr;
         LoadPicture(work, info, path);
         sizeText = SizeText(uint64_t(work.Width()), uint64_t(work.Height()), false);
       }
-      info.Thumbnail = nullptr;
       work.SetPixelFormat(pf32bit);
       FitPictureInBox(sheet_, (cell % kThumbCellsPerRow) * kThumbSize, (cell / kThumbCellsPerRow) * kThumbSize,
                       kThumbSize, kThumbSize, work);

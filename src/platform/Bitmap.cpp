@@ -91,6 +91,16 @@ void TBitmap::SetSize(int w, int h) {
   }
 }
 
+void TBitmap::Allocate(int w, int h, TPixelFormat f) {
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  if (bits_ && w == width_ && h == height_ && f == format_) return;
+  bits_.reset();  // free first: a picture-sized buffer should not exist twice
+  width_ = height_ = 0;
+  stride_ = 0;
+  Reallocate(w, h, f);
+}
+
 void TBitmap::SetPixelFormat(TPixelFormat f) {
   if (f == format_) return;
   if (Empty()) {

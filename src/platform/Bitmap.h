@@ -34,6 +34,11 @@ class TBitmap {
   void SetWidth(int w) { SetSize(w, height_); }
   void SetHeight(int h) { SetSize(width_, h); }
 
+  // Replaces the pixels by w × h new ones of format f whose values are undefined, for a buffer
+  // that is written whole before it is read; the buffer stays when size and format match.
+  // Negative sizes count as 0. On failure the bitmap is left empty.
+  void Allocate(int w, int h, TPixelFormat f);
+
   TPixelFormat PixelFormat() const { return format_; }
   void SetPixelFormat(TPixelFormat f);  // to 32 bits: X = 0
   int BytesPerPixel() const { return format_ == pf32bit ? 4 : 3; }

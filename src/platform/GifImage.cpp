@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "platform/Canvas.h"
-#include "platform/Files.h"
 #include "platform/PictureFile.h"
 
 namespace {
@@ -212,8 +211,4 @@ void TGIFImage::Assign(const TBitmap& bmp) {
   height_ = bmp.Height();
 }
 
-void TGIFImage::SaveToFile(const std::string& fileName) const {
-  std::string error;
-  if (!files::WriteFileAtomic(fileName, data_.data(), data_.size(), &error))
-    throw std::runtime_error("ファイルを書き込めません: " + error);
-}
+void TGIFImage::SaveToFile(const std::string& fileName) const { WritePictureFile(fileName, data_); }

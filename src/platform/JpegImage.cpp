@@ -9,7 +9,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/Files.h"
 #include "platform/PictureFile.h"
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -267,8 +266,4 @@ void TJPEGImage::Assign(const TBitmap& bmp) {
   height_ = bmp.Height();
 }
 
-void TJPEGImage::SaveToFile(const std::string& fileName) const {
-  std::string error;
-  if (!files::WriteFileAtomic(fileName, data_.data(), data_.size(), &error))
-    throw std::runtime_error("ファイルを書き込めません: " + error);
-}
+void TJPEGImage::SaveToFile(const std::string& fileName) const { WritePictureFile(fileName, data_); }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "designassist/Designassist.h"
-#include "FacePixels.h"
 #include "platform/Files.h"
+#include "support/Pixels.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -76,7 +76,7 @@ TEST(PaintButtonFace, WhiteBaseGivesTheStateTintsAndZeroMeansDefault) {
       for (int x = 0; x < 480; ++x) {
         const uint32_t v = Px(b.Glyph, x, y) & 0xFFFFFF;
         const uint32_t w = IsTransparentPlace(x, y, 120, 23) ? kWhite : want[x / 120];
-        ASSERT_EQ(v, w) << At(x, y, v, w);
+        ASSERT_EQ(v, w) << Describe(x, y, v, w);
       }
   }
 }
@@ -158,7 +158,7 @@ TEST(PaintButtonFace, BaseIsStretchedByThirdsAndToTheFaceHeight) {
       for (int x = 0; x < 56; ++x) {
         if (IsTransparentPlace(x, y, 56, 23)) continue;
         const int level = c.bands ? (y < 11 ? 37 : (y == 11 ? 117 : 197)) : (x < 5 ? 37 : (x < 51 ? 117 : 197));
-        ASSERT_EQ(Px(b.Glyph, x, y) & 0xFFFFFF, Grey(level)) << At(x, y, Px(b.Glyph, x, y), Grey(level));
+        ASSERT_EQ(Px(b.Glyph, x, y) & 0xFFFFFF, Grey(level)) << Describe(x, y, Px(b.Glyph, x, y), Grey(level));
       }
   }
 }
@@ -185,7 +185,7 @@ TEST(PaintButtonFace, BasesTooNarrowToSliceAreStretchedWhole) {
     ASSERT_TRUE(PaintButtonFace(b, &base, 0, 0, 0, 0));
     for (int x = 1; x < 55; ++x) {
       const uint32_t want = Grey(x < 28 ? c.left : c.right), got = Px(b.Glyph, x, 11) & 0xFFFFFF;
-      ASSERT_EQ(got, want) << At(x, 11, got, want);
+      ASSERT_EQ(got, want) << Describe(x, 11, got, want);
     }
   }
 }
@@ -209,7 +209,7 @@ TEST(PaintButtonFace, GlyphIsLaidOverEveryStateAtHalfSize) {
         const bool block = x >= 6 && x < 12 && y >= 10 && y < 13;
         const uint32_t want = block ? (i == 1 ? redDisabled : red) : face[i];
         const uint32_t got = Px(b.Glyph, 56 * i + x, y) & 0xFFFFFF;
-        ASSERT_EQ(got, want) << At(56 * i + x, y, got, want);
+        ASSERT_EQ(got, want) << Describe(56 * i + x, y, got, want);
       }
   }
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "imgtools/Imgtools.h"
-#include "Pixels.h"
+#include "support/Pixels.h"
 
 namespace {
 

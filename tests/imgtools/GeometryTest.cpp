@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "imgtools/Imgtools.h"
-#include "Pixels.h"
+#include "support/Pixels.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "imgtools/Imgtools.h"
-#include "Pixels.h"
+#include "support/Pixels.h"
 
 namespace {
 
@@ -205,6 +205,21 @@ TEST(HalvingBlur, HalvesDownToTheLimitThenEnlarges) {
     HalvingChain(want, src, c.limit);
     EXPECT_TRUE(SamePixels(dst, want));
     EXPECT_EQ(src.Width(), c.w);
+  }
+}
+
+TEST(HalvingBlur, DeepChainsOfEveryParityMatchTheResamples) {
+  // Long runs of exact halvings (even and odd sides), runs broken by sides whose blocks are not
+  // 2 x 2, and chains that end at a side of 2 or at the limit after an odd number of levels.
+  const int sizes[][3] = {{512, 384, 10}, {301, 203, 3}, {1001, 9, 0}, {130, 66, 0},
+                          {97, 250, 11},  {44, 44, 5},   {2050, 6, 1}, {67, 131, 16}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(::testing::Message() << s[0] << " x " << s[1] << ", limit " << s[2]);
+    TBitmap src, dst, want;
+    Make(src, s[0], s[1], Photo);
+    HalvingBlur(dst, src, s[2]);
+    HalvingChain(want, src, s[2]);
+    EXPECT_TRUE(SamePixels(dst, want));
   }
 }
 

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
-#include "designassist/FacePixels.h"
 #include "imgtools/ImgtoolsStraighten.h"
+#include "support/Pixels.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void MakeWhere(TBitmap& b, int w, int h, TPixelFormat f = pf32bit) {
 ::testing::AssertionResult SampledAt(const TBitmap& out, int i, int j, int x, int y) {
   const uint32_t got = Px(out, i, j), want = Pix(kRed, y, x);
   if (got == want) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << At(i, j, got, want);
+  return ::testing::AssertionFailure() << Describe(i, j, got, want);
 }
 
 TEST(StraightenQuad, CornersOnThePictureRectangleShrinkTheHeightSlightly) {
@@ -122,8 +123,8 @@ TEST(StraightenQuad, OutsideThePictureIsWhite) {
     for (int i = 0; i < b.Width(); ++i) {
       const bool outside = i <= 48 || i >= 150 || j <= 46 || j >= 142;
       const uint32_t v = Px(b, i, j);
-      if (outside) ASSERT_EQ(v, 0x00FFFFFFu) << At(i, j, v, 0x00FFFFFF);
-      else ASSERT_NE(v, 0x00FFFFFFu) << At(i, j, v, 0);
+      if (outside) ASSERT_EQ(v, 0x00FFFFFFu) << Describe(i, j, v, 0x00FFFFFF);
+      else ASSERT_NE(v, 0x00FFFFFFu) << Describe(i, j, v, 0);
     }
   // Centre: source (50, 49.5), half of row 49 and half of row 50.
   EXPECT_TRUE(SampledAt(b, 100, 94, 50, 49));

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "imgtools/Imgtools.h"
-#include "Pixels.h"
+#include "support/Pixels.h"
 
 namespace {
 
@@ -88,6 +88,14 @@ TEST(ContrastUp, EllipseTakesTheMeanInsideTheEllipse) {
     if (FrameShape(t, x, y) == 0) return Grey(30);
     return x == 5 && y == 5 ? Grey(210) : Grey(100);
   }));
+}
+
+TEST(Luma, StoredPixelAndByteFormsAgreeWithTheChannels) {
+  const uint8_t bytes[4] = {50, 100, 200, 0x33};  // B, G, R, X
+  static_assert(Luma(Pix(200, 100, 50, 0x33)) == 125);
+  EXPECT_EQ(Luma(bytes), Luma(200, 100, 50));
+  EXPECT_EQ(Luma(Pix(255, 255, 255, 0xFF)), 255);
+  EXPECT_EQ(Luma(Pix(0, 0, 0, 0xFF)), 0) << "the fourth byte takes no part";
 }
 
 TEST(GreyScale, SetsTheLumaAndKeepsX) {

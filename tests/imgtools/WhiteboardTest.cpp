@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "imgtools/Imgtools.h"
-#include "Pixels.h"
+#include "support/Pixels.h"
 
 namespace {
 
@@ -278,6 +278,34 @@ TEST(WhiteboardClean, OddReductionUsesTheTruncatedSize) {
         return p;
       },
       0x00FFFFFF));
+}
+
+TEST(WhiteboardClean, WideFrameInsideAPictureGivesWhatThatPartGivesAlone) {
+  struct Case {
+    const char* name;
+    TRect frame;
+  };
+  const Case cases[] = {
+      {"away from every edge", {7, 5, 1900, 17}},
+      {"one row: the work copy is grown to two", {3, 9, 1703, 10}},
+      {"two rows", {0, 4, 1650, 6}},
+      {"reaching past the right and bottom edges", {300, 12, 2400, 40}},
+  };
+  for (const Case& c : cases)
+    for (bool strong : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (strong ? " strong" : ""));
+      TBitmap b, orig, part;
+      Make(b, 1910, 20, [](int x, int y) { return Board(x, y) | 0x5A000000; });
+      orig.Assign(b);
+      const TRect f{c.frame.Left, c.frame.Top, std::min(c.frame.Right, 1910), std::min(c.frame.Bottom, 20)};
+      CopyOut(part, b, f);
+      WhiteboardClean(part, {0, 0, part.Width(), part.Height()}, strong);
+      WhiteboardClean(b, c.frame, strong);
+      EXPECT_TRUE(PixelsAre(b, [&](int x, int y) {
+        const bool in = x >= f.Left && x < f.Right && y >= f.Top && y < f.Bottom;
+        return in ? Colour(Px(part, x - f.Left, y - f.Top)) | 0x5A000000 : Px(orig, x, y);
+      }));
+    }
 }
 
 TEST(WhiteboardClean, CleanBoardStaysWhite) {

@@ -66,10 +66,9 @@ TEST(ExifRead, CameraFilesAgreeWithTheOracle) {
     PictureInfo info;
     info.ExifWidth = 99;  // stale values the reader must clear
     std::strcpy(info.Model, "stale");
-    info.Thumbnail = &thumb;
     bool threw = false;
     try {
-      ReadExifInfo(info, file);
+      ReadExifInfo(info, file, &thumb);
     } catch (const std::runtime_error&) {
       threw = true;
     }
@@ -79,7 +78,6 @@ TEST(ExifRead, CameraFilesAgreeWithTheOracle) {
     EXPECT_EQ(info.ExifHeight, row.Height);
     EXPECT_EQ(info.ThumbOffsetEntry, row.ThumbOffsetEntry);
     EXPECT_EQ(info.ThumbLengthEntry, row.ThumbLengthEntry);
-    EXPECT_EQ(info.Thumbnail, &thumb);
     if (row.Thumbnail == "undecodable") {
       EXPECT_TRUE(threw);
     } else {
@@ -116,8 +114,7 @@ TEST(ExifRead, ThumbnailPixelsMatchImageMagick) {
   const std::string file = SharedTestData("exif/exif-org/canon-ixus.jpg");
   TBitmap thumb;
   PictureInfo info;
-  info.Thumbnail = &thumb;
-  ReadExifInfo(info, file);
+  ReadExifInfo(info, file, &thumb);
   const RgbPicture theirs = DecodeWithTool("exiftool -b -ThumbnailImage " + Quote(file) + " | djpeg -pnm");
   const Difference d = Compare(thumb, theirs);
   EXPECT_EQ(d.Max, 0) << Describe(d);
@@ -134,11 +131,9 @@ TEST(ExifRead, MissingFileAndFilesWithoutLeadingExif) {
     PictureInfo info;
     std::strcpy(info.ShotDate, "stale");
     info.ExifWidth = 7;
-    info.Thumbnail = &thumb;
-    ReadExifInfo(info, file);
+    ReadExifInfo(info, file, &thumb);
     EXPECT_STREQ(info.ShotDate, "");
     EXPECT_EQ(info.ExifWidth, 0u);
-    EXPECT_EQ(info.Thumbnail, &thumb);
     EXPECT_EQ(thumb.Width(), 5) << "the thumbnail is not touched without a block";
     EXPECT_TRUE(ReadExifBlock(file).empty());
   }
@@ -156,8 +151,7 @@ std::vector<uint8_t> Block(const std::vector<uint8_t>& tiff) {
 
 PictureInfo Read(const std::vector<uint8_t>& bytes, TBitmap* thumb = nullptr) {
   PictureInfo info;
-  info.Thumbnail = thumb;
-  ReadExifInfoFromBytes(info, bytes.data(), bytes.size());
+  ReadExifInfoFromBytes(info, bytes.data(), bytes.size(), thumb);
   return info;
 }
 
@@ -328,9 +322,8 @@ TEST(ExifRead, ThumbnailRanges) {
     SCOPED_TRACE(std::to_string(offset) + "+" + std::to_string(length));
     TBitmap t2;
     PictureInfo i2;
-    i2.Thumbnail = &t2;
     const auto bytes = make(offset, length, jpeg);
-    EXPECT_THROW(ReadExifInfoFromBytes(i2, bytes.data(), bytes.size()), std::runtime_error);
+    EXPECT_THROW(ReadExifInfoFromBytes(i2, bytes.data(), bytes.size(), &t2), std::runtime_error);
     EXPECT_EQ(i2.ThumbOffsetEntry, 10u) << "the fields read before the thumbnail stay filled";
   }
 
@@ -340,10 +333,9 @@ TEST(ExifRead, ThumbnailRanges) {
   const std::vector<uint8_t> huge = EncodeExifThumbnail(blank);
   ASSERT_LT(huge.size(), 60000u);
   PictureInfo i3;
-  i3.Thumbnail = &t3;
   const auto bytes = make(38, uint32_t(huge.size()), huge);
   try {
-    ReadExifInfoFromBytes(i3, bytes.data(), bytes.size());
+    ReadExifInfoFromBytes(i3, bytes.data(), bytes.size(), &t3);
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("1025 x 1024"), std::string::npos) << e.what();

@@ -175,8 +175,7 @@ TEST(ExifWrite, RoundTripThroughTheReader) {
 
     TBitmap thumb;
     PictureInfo back;
-    back.Thumbnail = &thumb;
-    ReadExifInfo(back, file);
+    ReadExifInfo(back, file, &thumb);
     EXPECT_STREQ(back.ShotDate, "2008:09:26 11:22:33");
     EXPECT_STREQ(back.Model, c.expectedModel);
     EXPECT_EQ(back.ExifWidth, uint32_t(c.w));
@@ -271,6 +270,22 @@ TEST(ExifWrite, FileTimeFromTheShotDate) {
 }
 
 // --- FitPictureInBox, exactly. ---
+
+TEST(FillSilver, PaintsTheClippedRectangleWithXZero) {
+  TBitmap b;
+  Paint(b, 6, 5, pf32bit, [](int, int) { return clBlue; });
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) b.ScanLine(y)[4 * x + kX] = 0x77;
+  FillSilver(b, {-3, 3, 2, 9});
+  FillSilver(b, {5, -2, 40, 1});
+  FillSilver(b, {4, 4, 2, 5});  // inside out: nothing
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool silver = (x < 2 && y >= 3) || (x == 5 && y == 0);
+      EXPECT_EQ(PixelAt(b, x, y), silver ? clSilver : clBlue) << x << "," << y;
+      EXPECT_EQ(XAt(b, x, y), silver ? 0 : 0x77) << x << "," << y;
+    }
+}
 
 TEST(FitPictureInBox, ReductionAveragesWholePixelSquares) {
   // A one-pixel checkerboard reduced by 3000 / 160 (m = 18, even): every average is exactly 127.

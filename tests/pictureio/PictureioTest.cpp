@@ -127,9 +127,7 @@ TEST_F(LoadTest, ExifDateWinsOverTheName) {
   EXPECT_EQ(bmp.Width(), 640);
   EXPECT_EQ(info.ThumbOffsetEntry, 0u) << "no thumbnail asked for";
 
-  info.Thumbnail = &thumb;
-  LoadPicture(bmp, info, f);
-  EXPECT_EQ(info.Thumbnail, &thumb);
+  LoadPicture(bmp, info, f, &thumb);
   EXPECT_EQ(info.ThumbOffsetEntry, 4504u);
   EXPECT_EQ(thumb.Width(), 160);
   EXPECT_EQ(thumb.Height(), 120);

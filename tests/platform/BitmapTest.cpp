@@ -99,6 +99,29 @@ TEST(Bitmap, TooLargeSizeIsRefusedAndNothingChanges) {
   EXPECT_EQ(At(bmp, 1, 1), PatternColor(1, 1));
 }
 
+TEST(Bitmap, AllocateKeepsAMatchingBufferAndEmptiesOnFailure) {
+  TBitmap bmp;
+  bmp.Allocate(7, 3, pf24bit);
+  EXPECT_EQ(bmp.Width(), 7);
+  EXPECT_EQ(bmp.Height(), 3);
+  EXPECT_EQ(bmp.PixelFormat(), pf24bit);
+  EXPECT_EQ(bmp.Stride(), 24);
+  FillPattern(bmp);
+  const uint8_t* buffer = bmp.ScanLine(0);
+  bmp.Allocate(7, 3, pf24bit);
+  EXPECT_EQ(bmp.ScanLine(0), buffer) << "same size and format: the buffer and its pixels stay";
+  EXPECT_EQ(At(bmp, 6, 2), PatternColor(6, 2));
+  bmp.Allocate(2, -4, pf32bit);
+  EXPECT_EQ(bmp.Width(), 2);
+  EXPECT_EQ(bmp.Height(), 0);
+  EXPECT_EQ(bmp.PixelFormat(), pf32bit);
+  bmp.Allocate(5, 5, pf32bit);
+  EXPECT_THROW(bmp.Allocate(1 << 15, 1 << 14, pf32bit), std::runtime_error);
+  EXPECT_TRUE(bmp.Empty());
+  EXPECT_EQ(bmp.Width(), 0);
+  EXPECT_EQ(bmp.Height(), 0);
+}
+
 TEST(Bitmap, PixelFormatConversion) {
   TBitmap bmp;
   bmp.SetPixelFormat(pf24bit);

@@ -1,4 +1,4 @@
-// Small pictures for the pixel algorithm tests: building them, reading them, comparing them.
+// Pixel access for the picture tests: small pictures built, read and compared pixel by pixel.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/Bitmap.h"
 
-// Pixel values as stored (0xXXRRGGBB read as one little-endian integer).
+// Pixel values as stored (0xXXRRGGBB read as one little-endian integer; 0x00RRGGBB at 24 bits).
 uint32_t Px(const TBitmap& b, int x, int y);
 void SetPx(TBitmap& b, int x, int y, uint32_t v);
 constexpr uint32_t Pix(int r, int g, int b, int x = 0) {
@@ -17,10 +17,10 @@ constexpr uint32_t Pix(int r, int g, int b, int x = 0) {
 }
 constexpr uint32_t Grey(int v) { return Pix(v, v, v); }
 
-// A 32-bit w × h bitmap with every pixel set by f(x, y).
+// A w × h bitmap of the given format with every pixel set by f(x, y).
 template <class F>
-void Make(TBitmap& b, int w, int h, F f) {
-  b.SetPixelFormat(pf32bit);
+void Make(TBitmap& b, int w, int h, F f, TPixelFormat format = pf32bit) {
+  b.SetPixelFormat(format);
   b.SetSize(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) SetPx(b, x, y, f(x, y));

@@ -1,16 +1,18 @@
-// Helpers of the pixel algorithm tests.
-#include "Pixels.h"
+// Pixel access for the picture tests.
+#include "support/Pixels.h"
 
 #include <cstdio>
 #include <cstring>
 
 uint32_t Px(const TBitmap& b, int x, int y) {
-  uint32_t v;
-  std::memcpy(&v, b.ScanLine(y) + 4 * x, 4);
+  uint32_t v = 0;
+  std::memcpy(&v, b.ScanLine(y) + std::ptrdiff_t(b.BytesPerPixel()) * x, b.BytesPerPixel());
   return v;
 }
 
-void SetPx(TBitmap& b, int x, int y, uint32_t v) { std::memcpy(b.ScanLine(y) + 4 * x, &v, 4); }
+void SetPx(TBitmap& b, int x, int y, uint32_t v) {
+  std::memcpy(b.ScanLine(y) + std::ptrdiff_t(b.BytesPerPixel()) * x, &v, b.BytesPerPixel());
+}
 
 void MakeFlat(TBitmap& b, int w, int h, uint32_t v) {
   Make(b, w, h, [v](int, int) { return v; });
