@@ -212,6 +212,10 @@ void TForm1::BuildMenus() {
   MenuUndo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   MenuRedo1 = action(Edit1, "MenuRedo1", "やり直し", &TForm1::CmdReDoClick);
   MenuRedo1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+  // A disabled item's shortcut does not fire, so the items follow the buttons at every change,
+  // not only when the menu opens.
+  FollowEnabled(MenuUndo1, CmdUnDo);
+  FollowEnabled(MenuRedo1, CmdReDo);
 }
 
 void TForm1::SyncReopenMenu() {
