@@ -111,13 +111,13 @@ void TForm1::BuildLayout() {
   SplitterRight->setChildrenCollapsible(false);
   SplitterRight->setHandleWidth(4);
   SplitterRight->addWidget(PaintBox1);
-  PnlRight = MakePanel(central, "PnlRight", clSilver);
+  PnlRight = MakePanel(SplitterRight, "PnlRight", clSilver);
   PnlRight->setMinimumWidth(2);
   PnlRight->setMaximumWidth(320);
   SplitterRight->addWidget(PnlRight);
   SplitterRight->setStretchFactor(0, 1);
   SplitterRight->setStretchFactor(1, 0);
-  SplitterRight->setSizes({1213 - 129 - 4 - 246, 246});
+  SplitterRight->setSizes({1213 - 129 - 4 - 246, 246});  // the view's share is only a start: it takes the rest
   middle->addWidget(SplitterRight, 1);
   auto* right = new QVBoxLayout(PnlRight);
   right->setContentsMargins(0, 0, 0, 0);
