@@ -28,7 +28,10 @@ class TApplication : public QApplication {
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
-  app.setApplicationDisplayName("Kestrelframe");
+  // Named for the desktop without a display name: X11 window managers would see every caption
+  // with the display name appended to it.
+  app.setApplicationName("Kestrelframe");
+  app.setDesktopFileName("kestrelframe");
   // The whole interface is Japanese, so the standard dialogs and buttons are too.
   QTranslator qtTexts;
   if (qtTexts.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) app.installTranslator(&qtTexts);

@@ -2,6 +2,7 @@
 #include "forms/apunit1/ApUnit1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -10,8 +11,10 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "forms/apunit1/ApUnit1Glyphs.h"
 #include "forms/apunit1/model/ApUnit1Version.h"
@@ -40,6 +43,10 @@ TForm1::TForm1(TStartup startup, QWidget* parent) : QMainWindow(parent), startup
   Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   BuildLayout();
   BuildMenus();
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::FocusWindowChanged);
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) focusInMessageBox_ = false;
+  });
   FormCreate();
 }
 
@@ -88,26 +95,37 @@ void TForm1::BuildLayout() {
   CbxEllip->setFocusPolicy(Qt::ClickFocus);
   connect(CbxEllip, &QCheckBox::toggled, this, Handler(this, &TForm1::CbxEllipClick, CbxEllip));
 
-  PaintBox1 = new TPaintBox(central);
+  PaintBox1 = new TPaintBox;
   PaintBox1->setObjectName("PaintBox1");
   PaintBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
   PaintBox1->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { PaintBox1MouseDown(b, x, y); };
   PaintBox1->OnMouseMove = [this](Qt::MouseButtons b, int x, int y) { PaintBox1MouseMove(b, x, y); };
   PaintBox1->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { PaintBox1MouseUp(b, x, y); };
-  middle->addWidget(PaintBox1, 1);
 
-  PnlRight = MakePanel(central, "PnlRight", clSilver);
+  // The folder list's width is the user's, from 2 to 320 pixels, through the handle at its left
+  // edge; a change of the window's size goes to the view. A handle narrower than 4 pixels gets a
+  // wider grab area and jumps a pixel when taken.
+  SplitterRight = new QSplitter(Qt::Horizontal, central);
+  SplitterRight->setObjectName("SplitterRight");
+  SplitterRight->setChildrenCollapsible(false);
+  SplitterRight->setHandleWidth(4);
+  SplitterRight->addWidget(PaintBox1);
+  PnlRight = MakePanel(SplitterRight, "PnlRight", clSilver);
   PnlRight->setMinimumWidth(2);
   PnlRight->setMaximumWidth(320);
-  PnlRight->setFixedWidth(246);
+  SplitterRight->addWidget(PnlRight);
+  SplitterRight->setStretchFactor(0, 1);
+  SplitterRight->setStretchFactor(1, 0);
+  SplitterRight->setSizes({1213 - 129 - 4 - 246, 246});  // the view's share is only a start: it takes the rest
+  middle->addWidget(SplitterRight, 1);
   auto* right = new QVBoxLayout(PnlRight);
   right->setContentsMargins(0, 0, 0, 0);
   FileList1 = new QListWidget(PnlRight);
   FileList1->setObjectName("FileList1");
   SetColour(FileList1, 15716546, QPalette::Base);
+  FileList1->installEventFilter(this);  // its keys go through FileList1KeyDown
   right->addWidget(FileList1);
-  middle->addWidget(PnlRight);
   rows->addLayout(middle, 1);
 
   PnlBottom = MakePanel(central, "PnlBottom", 16761024);
@@ -212,6 +230,10 @@ void TForm1::BuildMenus() {
   MenuUndo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   MenuRedo1 = action(Edit1, "MenuRedo1", "やり直し", &TForm1::CmdReDoClick);
   MenuRedo1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+  // A disabled item's shortcut does not fire, so the items follow the buttons at every change,
+  // not only when the menu opens.
+  FollowEnabled(MenuUndo1, CmdUnDo);
+  FollowEnabled(MenuRedo1, CmdReDo);
 }
 
 void TForm1::SyncReopenMenu() {

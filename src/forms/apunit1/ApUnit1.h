@@ -22,7 +22,9 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPrinter;
+class QSplitter;
 class QToolButton;
+class QWindow;
 class TFormCut;
 class TPaintBox;
 class TSpeedButton;
@@ -93,7 +95,8 @@ class TForm1 : public QMainWindow {
   QCheckBox* CbxEllip;
   // The view.
   TPaintBox* PaintBox1;
-  // The folder list (PnlRight).
+  // The folder list (PnlRight), its width set by the user through the splitter's handle.
+  QSplitter* SplitterRight;
   QFrame* PnlRight;
   QListWidget* FileList1;
   // Status bar (PnlBottom).
@@ -132,6 +135,7 @@ class TForm1 : public QMainWindow {
   void BtnHOMEClick(QObject* Sender);
   void CbxEllipClick(QObject* Sender);
   void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+  void FileList1KeyDown(int Key, Qt::KeyboardModifiers Shift);
 
   // History.
   void ResetUndo();
@@ -170,8 +174,8 @@ class TForm1 : public QMainWindow {
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  void changeEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
 
@@ -187,9 +191,10 @@ class TForm1 : public QMainWindow {
   void SyncReopenMenu();
   void ColourReadoutAt(int X, int Y);
   bool DownloadMode() const;
+  void FocusWindowChanged(QWindow* now);
 
   TStartup startup_;
   bool shown_ = false;
   bool closed_ = false;
-  bool suppressActivate_ = false;
+  bool focusInMessageBox_ = false;  // the program's focus was last in one of its message boxes
 };

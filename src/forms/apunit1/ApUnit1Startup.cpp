@@ -5,8 +5,10 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <strings.h>
 
 #include "designassist/Designassist.h"
@@ -28,6 +30,12 @@
 namespace {
 bool StartsWithSwitch(const std::string& arg, const char* sw) {
   return arg.size() >= 2 && strncasecmp(arg.c_str(), sw, 2) == 0;
+}
+
+bool IsMessageBox(const QWindow* w) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == w) return qobject_cast<QMessageBox*>(top) != nullptr;
+  return false;
 }
 }  // namespace
 
@@ -114,16 +122,13 @@ void TForm1::FormShow() {
   }
 }
 
-void TForm1::changeEvent(QEvent* e) {
-  QMainWindow::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-    // Our own message box hands the activation back when it closes: that is no new activation.
-    if (suppressActivate_) {
-      suppressActivate_ = false;
-      return;
-    }
-    FormActivate();
-  }
+void TForm1::FocusWindowChanged(QWindow* now) {
+  if (!now) return;
+  // The focus coming back from one of the program's own message boxes is no new activation:
+  // the message of "/U" would otherwise come back forever.
+  const bool backFromMessageBox = focusInMessageBox_;
+  focusInMessageBox_ = IsMessageBox(now);
+  if (now == windowHandle() && !backFromMessageBox) Guard([this] { FormActivate(); });
 }
 
 void TForm1::FormActivate() {
@@ -132,7 +137,6 @@ void TForm1::FormActivate() {
     QTimer::singleShot(0, this, [this] { close(); });
   } else if (StartsWithSwitch(startup_.Args[0], "/U")) {
     TheUi().MessageBox(mtPlain, mbOK, TitlePrefix + "：最新版に更新しました。");
-    suppressActivate_ = true;
   }
 }
 

@@ -1,7 +1,28 @@
 #include "platform/widgets/FormBuild.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QEvent>
 #include <QFrame>
+
+namespace {
+// Watches a widget's enabled state for one menu item; lives as long as the item.
+class EnabledFollower : public QObject {
+ public:
+  EnabledFollower(QAction* item, QWidget* widget) : QObject(item), item_(item), widget_(widget) {
+    widget->installEventFilter(this);
+    item->setEnabled(widget->isEnabled());
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == widget_ && e->type() == QEvent::EnabledChange) item_->setEnabled(widget_->isEnabled());
+    return false;
+  }
+
+ private:
+  QAction* item_;
+  QWidget* widget_;
+};
+}  // namespace
 
 void SetColour(QWidget* w, TColor colour, QPalette::ColorRole role) {
   QPalette pal = w->palette();
@@ -23,3 +44,5 @@ void SetUpButton(QAbstractButton* b, const char* name, const char* caption, cons
   b->setToolTip(QString::fromUtf8(hint));
   b->setFocusPolicy(Qt::NoFocus);
 }
+
+void FollowEnabled(QAction* item, QWidget* widget) { new EnabledFollower(item, widget); }

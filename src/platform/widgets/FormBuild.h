@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 
 class QAbstractButton;
+class QAction;
 class QFrame;
 class QLabel;
 class QToolButton;
@@ -28,6 +29,9 @@ Button* MakeButton(QWidget* parent, const char* name, const char* caption, const
   SetUpButton(b, name, caption, hint);
   return b;
 }
+
+// From now on the menu item is enabled exactly when the widget is, whoever changes the widget.
+void FollowEnabled(QAction* item, QWidget* widget);
 
 // A label showing text with its top-left corner at (x, y), as large as the text.
 template <class Label = QLabel>

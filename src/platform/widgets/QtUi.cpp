@@ -127,6 +127,8 @@ bool QtUi::StartElevated(const std::string& program, const std::string& params) 
   return QProcess::startDetached("pkexec", args);
 }
 
+// Asks the window system for the keys down now: on X the server answers, so a key held since
+// before the program started counts as well (the modifiers of the last event would not know it).
 TShiftState QtUi::Modifiers() {
   const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
   return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier)};

@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 
 #include "FormFixture.h"
 #include "platform/Files.h"
+#include "platform/widgets/QtUi.h"
 
 namespace {
 const std::string kPrefix = "<TARN: Kestrelframe  Ver 2022.09.26>";
@@ -135,10 +138,55 @@ TEST(Startup, UpdatedSwitchShowsTheMessageOnEveryActivation) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !env.ui.Messages.empty(); }));
     EXPECT_EQ(env.ui.Messages[0].Text, kPrefix + "：最新版に更新しました。");
     EXPECT_EQ(form->FileNames.CurrentFileName, "");
-    const std::size_t shown = env.ui.Messages.size();
-    form->FormActivate();
-    EXPECT_EQ(env.ui.Messages.size(), shown + 1);
+    // Another window of the program takes the focus, then the main window gets it back.
+    for (int again = 1; again <= 2; ++again) {
+      const std::size_t shown = env.ui.Messages.size();
+      QWidget other;
+      other.show();
+      other.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return env.ui.Messages.size() == shown + 1; })) << again;
+    }
   }
+}
+
+TEST(Startup, TheUpdatedMessageClosingIsNoNewActivation) {
+  FormEnv env;
+  QtUi real;
+  SetUi(&real);
+  // Stands in for the user: reads each message box shown and presses its OK.
+  std::vector<std::string> shown;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box && box->isVisible()) {
+        shown.push_back(box->text().toStdString());
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+      }
+    }
+  });
+  user.start(10);
+  auto form = env.Start({"/U"});
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }));
+  EXPECT_EQ(shown[0], kPrefix + "：最新版に更新しました。");
+  // The focus comes back from the box, and nothing more is shown.
+  EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTest::qWait(300);
+  EXPECT_EQ(shown.size(), 1u);
+
+  // A real return to the main window shows it once more.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  form->activateWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2; }));
+  QTest::qWait(300);
+  EXPECT_EQ(shown.size(), 2u);
 }
 
 TEST(Startup, ReopenEntriesNamingDeletedFilesAreHidden) {

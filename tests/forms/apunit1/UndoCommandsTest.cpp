@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QToolButton>
 
 #include "FormFixture.h"
@@ -47,4 +48,35 @@ TEST(UndoCommands, UndoAndRedoThroughTheWindow) {
   form->close();
   EXPECT_FALSE(files::FileExists(env.DataFolderFor("kestrelframe") + "Undo000000FF_001.$x$"));
   EXPECT_FALSE(files::FileExists(env.DataFolderFor("kestrelframe") + "Undo000000FF_002.$x$"));
+}
+
+TEST(UndoCommands, ShortcutsKeepWorkingAfterTheEditMenuShowedThemDisabled) {
+  FormEnv env;
+  auto form = env.Start();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+  // The Edit menu opened and closed while neither step is possible.
+  QTest::keyClick(form.get(), Qt::Key_E, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+  EXPECT_FALSE(form->MenuUndo1->isEnabled());
+  EXPECT_FALSE(form->MenuRedo1->isEnabled());
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  QTest::keyClick(form.get(), Qt::Key_Escape);  // leaves the menu bar
+
+  form->CutRect = {10, 20, 110, 70};
+  form->ExecuteCut(false);
+  ASSERT_EQ(form->WorkBitmap.Width(), 100);
+  EXPECT_TRUE(form->MenuUndo1->isEnabled());
+
+  QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form->WorkBitmap.Width(), 420);
+  EXPECT_FALSE(form->MenuUndo1->isEnabled());
+  EXPECT_TRUE(form->MenuRedo1->isEnabled());
+
+  QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(form->WorkBitmap.Width(), 100);
+  EXPECT_TRUE(form->MenuUndo1->isEnabled());
+  EXPECT_FALSE(form->MenuRedo1->isEnabled());
 }

@@ -3,25 +3,12 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QToolButton>
 
 #include "forms/apunit1/model/ApUnit1ViewMath.h"
 #include "FormFixture.h"
 
 namespace {
-void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
-
-void Drag(QWidget* w, Qt::MouseButton button, std::initializer_list<QPoint> path) {
-  auto it = path.begin();
-  Mouse(w, QEvent::MouseButtonPress, *it, button, button);
-  for (++it; it != path.end(); ++it) Mouse(w, QEvent::MouseMove, *it, Qt::NoButton, button);
-  Mouse(w, QEvent::MouseButtonRelease, *(path.end() - 1), button, Qt::NoButton);
-}
-
 class ViewMouse : public testing::Test {
  protected:
   void SetUp() override {

@@ -1,0 +1,164 @@
+// The program on a real X server: the caption a window manager reads, Ctrl held down before the
+// program starts, and the "/U" message at activation. ctest runs it under Xvfb.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "support/TestFiles.h"
+
+namespace {
+using namespace std::chrono_literals;
+
+const std::string kPrefix = "<TARN: Kestrelframe  Ver 2022.09.26>";
+
+// Runs xdotool; its waiting searches give up after 20 s. Returns the output's lines.
+std::vector<std::string> Xdotool(const std::string& args) {
+  std::istringstream out(RunCommand("timeout 20 xdotool " + args + " 2>/dev/null"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(out, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string WindowName(const std::string& window) {
+  const auto lines = Xdotool("getwindowname " + window);
+  return lines.empty() ? std::string() : lines[0];
+}
+
+// A key held down on the server while the object lives. The xdotool that presses it stays
+// connected until then: a server left without clients resets (Xvfb's default) and so lets go of
+// every key.
+class HeldKey {
+ public:
+  explicit HeldKey(const std::string& key) : key_(key) {
+    holder_.start("xdotool", {"keydown", QString::fromStdString(key), "sleep", "300"});
+    EXPECT_TRUE(holder_.waitForStarted(10000));
+  }
+  ~HeldKey() {
+    holder_.kill();
+    holder_.waitForFinished(5000);
+    Xdotool("keyup " + key_);
+  }
+
+ private:
+  std::string key_;
+  QProcess holder_;
+};
+
+// One run of the program with a data home of its own; killed at the end of the test.
+class Program {
+ public:
+  Program(const TempDir& dataHome, const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_DATA_HOME", QString::fromStdString(dataHome.Path()));
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.start(KESTRELFRAME_PROGRAM, args);
+    EXPECT_TRUE(process_.waitForStarted(10000)) << KESTRELFRAME_PROGRAM;
+  }
+  ~Program() {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+
+  // Visible windows of the program whose name matches the pattern; waits for one when asked to.
+  std::vector<std::string> Windows(const std::string& pattern, bool wait = false) {
+    return Xdotool(std::string("search ") + (wait ? "--sync " : "") + "--all --onlyvisible --pid " +
+                   std::to_string(process_.processId()) + " --name '" + pattern + "'");
+  }
+  // The main window, once it is on the screen; empty when it never came.
+  std::string MainWindow() {
+    const auto found = Windows("^<TARN", true);
+    return found.empty() ? std::string() : found[0];
+  }
+  // The message boxes on the screen now (their caption is the application's name).
+  std::vector<std::string> MessageBoxes() { return Windows("^Kestrelframe$"); }
+
+ private:
+  QProcess process_;
+};
+
+class Display : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display; ctest starts Xvfb for it";
+  }
+  std::string Picture() {
+    const std::string name = pictures.File("photo.bmp");
+    TBitmap b;
+    b.SetSize(40, 30);
+    b.SaveToFile(name);
+    return name;
+  }
+
+  TempDir pictures;
+};
+}  // namespace
+
+TEST_F(Display, TheWindowManagerReadsTheCaptionExactly) {
+  TempDir home;
+  Program program(home, {});
+  const std::string main = program.MainWindow();
+  ASSERT_FALSE(main.empty());
+  EXPECT_EQ(WindowName(main), kPrefix);
+}
+
+TEST_F(Display, CtrlHeldBeforeTheStartKeepsTheStartPicture) {
+  const std::string picture = Picture();
+  struct Case {
+    const char* name;
+    bool ctrl;
+    std::string caption;  // names the picture once it is opened
+  } cases[] = {
+      {"Ctrl held seconds before the start", true, kPrefix},
+      {"no key held", false, kPrefix + picture},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir home;
+    std::unique_ptr<HeldKey> ctrl;
+    if (c.ctrl) {
+      ctrl = std::make_unique<HeldKey>("ctrl");
+      std::this_thread::sleep_for(1s);
+    }
+    Program program(home, {QString::fromStdString(picture)});
+    const std::string main = program.MainWindow();
+    ASSERT_FALSE(main.empty());
+    EXPECT_EQ(WindowName(main), c.caption);
+  }
+}
+
+TEST_F(Display, UpdatedMessageAtEveryActivationButNotAfterItsOwnBox) {
+  TempDir home;
+  Program program(home, {"/U"});
+  const std::string main = program.MainWindow();
+  ASSERT_FALSE(main.empty());
+  // Away from the window the pointer keeps a focus on the root window out of the program.
+  Xdotool("mousemove --sync 1390 990");
+  const auto root = Xdotool("search --maxdepth 0 --name ''");
+  ASSERT_EQ(root.size(), 1u);
+
+  for (int activation = 1; activation <= 2; ++activation) {
+    SCOPED_TRACE(activation);
+    // The program is left for a moment (Qt takes a short loss of focus for none), then activated.
+    Xdotool("windowfocus --sync " + root[0]);
+    std::this_thread::sleep_for(1s);
+    Xdotool("windowfocus --sync " + main);
+    const auto boxes = program.Windows("^Kestrelframe$", true);
+    ASSERT_EQ(boxes.size(), 1u);
+    Xdotool("windowfocus --sync " + boxes[0]);
+    Xdotool("key Return");
+    // The focus goes back to the main window, as a window manager hands it back, and no box follows.
+    Xdotool("windowfocus --sync " + main);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(program.MessageBoxes().empty());
+  }
+}
