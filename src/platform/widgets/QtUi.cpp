@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "platform/Files.h"
+#include "platform/SaveDialogName.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -77,7 +78,12 @@ bool RunFileDialog(TFileDialog& d, QFileDialog::AcceptMode mode, bool preview) {
   if (d.FilterIndex >= 1 && d.FilterIndex <= filters.size()) dlg.selectNameFilter(filters[d.FilterIndex - 1]);
   if (!d.InitialDir.empty()) dlg.setDirectory(Q(d.InitialDir));
   if (!d.FileName.empty()) dlg.selectFile(Q(d.FileName));
-  if (!d.DefaultExt.empty()) dlg.setDefaultSuffix(Q(files::LowerCase(d.DefaultExt)));
+  if (mode == QFileDialog::AcceptSave) {
+    // The program asks before overwriting, about the name with its extension.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
+  } else if (!d.DefaultExt.empty()) {
+    dlg.setDefaultSuffix(Q(files::LowerCase(d.DefaultExt)));
+  }
   if (preview) {
     auto* label = new QLabel(&dlg);
     label->setFixedSize(200, 200);
@@ -89,8 +95,9 @@ bool RunFileDialog(TFileDialog& d, QFileDialog::AcceptMode mode, bool preview) {
     });
   }
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
-  d.FileName = dlg.selectedFiles().first().toStdString();
   d.FilterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
+  const std::string chosen = dlg.selectedFiles().first().toStdString();
+  d.FileName = mode == QFileDialog::AcceptSave ? SaveDialogName(d, chosen) : chosen;
   return true;
 }
 }  // namespace
