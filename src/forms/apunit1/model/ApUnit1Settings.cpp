@@ -1,5 +1,6 @@
 #include "forms/apunit1/model/ApUnit1Settings.h"
 
+#include "forms/unitcut/model/UnitcutSize.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -12,10 +13,11 @@ TSettings ReadSettings(const std::string& fileName) {
   s.Path1 = ini.ReadString("PATH", "PATH1", "");
   s.Name1 = ini.ReadString("PATH", "NAME1", "");
   s.BgColor = TColor(ini.ReadInteger("FORM", "BGCOLOR", 12632256));
-  s.Cut.SrcRatioW = ini.ReadInteger(kCut, "S_WIDTH", 0);
-  s.Cut.SrcRatioH = ini.ReadInteger(kCut, "S_HEIGHT", 0);
-  s.Cut.DstWidth = ini.ReadInteger(kCut, "D_WIDTH", 0);
-  s.Cut.DstHeight = ini.ReadInteger(kCut, "D_HEIGHT", 0);
+  // The numbers are held as the cut-size dialog can show them, so that its OK keeps them.
+  s.Cut.SrcRatioW = LimitSizeNumber(ini.ReadInteger(kCut, "S_WIDTH", 0));
+  s.Cut.SrcRatioH = LimitSizeNumber(ini.ReadInteger(kCut, "S_HEIGHT", 0));
+  s.Cut.DstWidth = LimitSizeNumber(ini.ReadInteger(kCut, "D_WIDTH", 0));
+  s.Cut.DstHeight = LimitSizeNumber(ini.ReadInteger(kCut, "D_HEIGHT", 0));
   s.Cut.AskSizeEveryCut = ini.ReadBool(kCut, "D_CHECK", false);
   for (int i = 0; i < 10; ++i) s.Reopen[i] = ini.ReadString("REOPEN", "FILE" + std::to_string(i), "");
   return s;
