@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -68,6 +69,32 @@ void SmallDisk::Fill() {
   while (write(fd, block.data(), 1) > 0) {
   }
   close(fd);
+}
+
+RenameCounter::RenameCounter(const std::string& folder) {
+  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  // Creations are watched too: the kernel merges an event into an equal one just before it, and
+  // the temporary file made before each rename keeps two renames apart.
+  if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CREATE) < 0)
+    throw std::runtime_error("cannot watch " + folder);
+}
+
+RenameCounter::~RenameCounter() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int RenameCounter::Count(const std::string& name) {
+  alignas(inotify_event) char buf[64 * 1024];
+  for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) {
+    for (char* p = buf; p < buf + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(p);
+      if (e->len && (e->mask & IN_MOVED_TO)) seen_.emplace_back(e->name);
+      p += sizeof(inotify_event) + e->len;
+    }
+  }
+  int count = 0;
+  for (const std::string& s : seen_) count += s == name;
+  return count;
 }
 
 std::string SharedTestData(const std::string& relative) { return std::string(TESTDATA_PATH) + "/" + relative; }

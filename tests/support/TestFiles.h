@@ -45,6 +45,21 @@ class SmallDisk {
   std::string why_;
 };
 
+// Counts the files renamed into a folder under one name while the object lives (inotify), as a
+// file written through a temporary file arrives: once per complete write.
+class RenameCounter {
+ public:
+  explicit RenameCounter(const std::string& folder);
+  ~RenameCounter();
+  RenameCounter(const RenameCounter&) = delete;
+  RenameCounter& operator=(const RenameCounter&) = delete;
+  int Count(const std::string& name);  // renames to name seen so far
+
+ private:
+  int fd_ = -1;
+  std::vector<std::string> seen_;
+};
+
 // A file of the shared test pictures (TESTDATA_PATH) or of tests/data.
 std::string SharedTestData(const std::string& relative);
 std::string LocalTestData(const std::string& relative);

@@ -12,6 +12,7 @@
 #include "FormFixture.h"
 #include "platform/Files.h"
 #include "platform/widgets/QtUi.h"
+#include "support/PictureHelpers.h"
 
 namespace {
 const std::string kPrefix = "<TARN: Kestrelframe  Ver 2022.09.26>";
@@ -37,6 +38,34 @@ TEST(Startup, CaptionDataFolderAndSettingsWrittenAtClose) {
   auto again = env.Start();
   EXPECT_EQ(again->Cut.SrcRatioW, 16);
   EXPECT_EQ(again->Cut.SrcRatioH, 9);
+}
+
+TEST(Startup, TheSettingsFileIsWrittenOnceAtClose) {
+  FormEnv env;
+  auto form = env.Start();
+  RenameCounter renames(form->DataFolder);
+  form->Cut.DstWidth = 640;
+  form->close();
+  EXPECT_EQ(renames.Count("kestrelframe.INI"), 1);
+  EXPECT_NE(ReadText(env.SettingsFor("kestrelframe")).find("D_WIDTH=640\n"), std::string::npos);
+}
+
+TEST(Startup, ASettingsFileThatCannotBeWrittenIsReportedAndKept) {
+  FormEnv env;
+  env.Start()->close();
+  const std::string ini = env.SettingsFor("kestrelframe");
+  const std::string old = ReadText(ini);
+  auto form = env.Start();
+  form->Cut.DstWidth = 640;
+  {
+    ReadOnlyGuard readOnly(form->DataFolder);
+    form->close();
+  }
+  ASSERT_EQ(env.ui.Messages.size(), 1u);
+  EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
+  EXPECT_NE(env.ui.Messages[0].Text.find("設定ファイルを書き込めません"), std::string::npos) << env.ui.Messages[0].Text;
+  EXPECT_NE(env.ui.Messages[0].Text.find(ini), std::string::npos) << env.ui.Messages[0].Text;
+  EXPECT_EQ(ReadText(ini), old);
 }
 
 TEST(Startup, AnotherProgramNameGetsItsOwnFolderAndSettings) {

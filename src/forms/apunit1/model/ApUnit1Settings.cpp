@@ -8,7 +8,7 @@ constexpr const char* kCut = "Kestrelframe.CutR";
 }
 
 TSettings ReadSettings(const std::string& fileName) {
-  const TIniFile ini(fileName);
+  const TMemIniFile ini(fileName);
   TSettings s;
   s.Path1 = ini.ReadString("PATH", "PATH1", "");
   s.Name1 = ini.ReadString("PATH", "NAME1", "");
@@ -24,7 +24,7 @@ TSettings ReadSettings(const std::string& fileName) {
 }
 
 void WriteSettings(const std::string& fileName, const TSettings& s) {
-  TIniFile ini(fileName);
+  TMemIniFile ini(fileName);
   ini.WriteString("PATH", "PATH1", s.Path1);
   ini.WriteString("PATH", "NAME1", s.Name1);
   ini.WriteInteger("FORM", "BGCOLOR", int(s.BgColor));
@@ -34,4 +34,5 @@ void WriteSettings(const std::string& fileName, const TSettings& s) {
   ini.WriteInteger(kCut, "D_HEIGHT", s.Cut.DstHeight);
   ini.WriteBool(kCut, "D_CHECK", s.Cut.AskSizeEveryCut);
   for (int i = 0; i < 10; ++i) ini.WriteString("REOPEN", "FILE" + std::to_string(i), s.Reopen[i]);
+  ini.UpdateFile();
 }

@@ -23,5 +23,6 @@ struct TSettings {
 
 // Defaults for a missing file or key; the cut's numbers limited as the dialog limits them.
 TSettings ReadSettings(const std::string& fileName);
-// Throws std::runtime_error when the file cannot be written.
+// Writes the file once, whole, keeping keys of other sections that it already holds; throws
+// std::runtime_error when it cannot be written, and the old file is then untouched.
 void WriteSettings(const std::string& fileName, const TSettings& s);

@@ -1,8 +1,11 @@
 // The settings file: every key, its order, defaults, and the reopen list built from it.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "forms/apunit1/model/ApUnit1Reopen.h"
 #include "forms/apunit1/model/ApUnit1Settings.h"
+#include "support/PictureHelpers.h"
 #include "support/TestFiles.h"
 
 TEST(SettingsFile, RoundTripAndKeyOrder) {
@@ -17,7 +20,9 @@ TEST(SettingsFile, RoundTripAndKeyOrder) {
   s.Cut.DstHeight = 720;
   s.Cut.AskSizeEveryCut = true;
   for (int i = 0; i < 10; ++i) s.Reopen[i] = "/p/" + std::to_string(i) + ".bmp";
+  RenameCounter renames(dir.Path());
   WriteSettings(dir.File("k.INI"), s);
+  EXPECT_EQ(renames.Count("k.INI"), 1) << "written once, whole";
 
   std::string expected =
       "[PATH]\nPATH1=/home/u/写真/\nNAME1=/home/u/写真/a.jpg\n\n[FORM]\nBGCOLOR=1193046\n\n"
@@ -35,6 +40,19 @@ TEST(SettingsFile, RoundTripAndKeyOrder) {
   EXPECT_EQ(r.Cut.DstHeight, 720);
   EXPECT_TRUE(r.Cut.AskSizeEveryCut);
   EXPECT_EQ(r.Reopen, s.Reopen);
+}
+
+TEST(SettingsFile, AFailedWriteLeavesTheOldFileAndThrows) {
+  TempDir dir;
+  const std::string name = dir.File("k.INI");
+  WriteText(name, "[PATH]\nPATH1=/old/\n");
+  TSettings s;
+  s.Path1 = "/new/";
+  {
+    ReadOnlyGuard readOnly(dir.Path());
+    EXPECT_THROW(WriteSettings(name, s), std::runtime_error);
+  }
+  EXPECT_EQ(ReadText(name), "[PATH]\nPATH1=/old/\n");
 }
 
 TEST(SettingsFile, DefaultsForAMissingFileOrKey) {
