@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -177,11 +178,30 @@ TEST_F(LoadTest, CodecErrorsReachTheCaller) {
   WriteAll(gif, {'G', 'I', 'F', '8', '9', 'a', 1});
   WriteAll(jpg, {0xFF, 0xD8, 0xFF, 0xC0, 0x00});
   WriteAll(bmp, {'B', 'M', 1, 2, 3});
-  for (const std::string& f : {gif, jpg, bmp, dir.File("missing.gif"), dir.File("missing.bmp")}) {
-    SCOPED_TRACE(f);
+  files::CreateDir(dir.File("folder.bmp"));
+  struct Case {
+    std::string file, detail;
+  } cases[] = {
+      {gif, "GIF: "},
+      {jpg, "JPEG: "},
+      {bmp, "BMP: "},
+      {dir.File("missing.gif"), std::strerror(ENOENT)},
+      {dir.File("folder.bmp"), "通常のファイルではないか、大きすぎます"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
     TBitmap picture;
     PictureInfo info;
-    EXPECT_THROW(LoadPicture(picture, info, f), std::runtime_error);
+    try {
+      LoadPicture(picture, info, c.file);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      // A Japanese sentence naming the file, the codec's detail on the next line.
+      const std::string head = "画像ファイル「" + c.file + "」を読み込めません。\n";
+      const std::string text = e.what();
+      EXPECT_EQ(text.substr(0, head.size()), head) << text;
+      EXPECT_EQ(text.substr(head.size(), c.detail.size()), c.detail) << text;
+    }
     EXPECT_TRUE(picture.Empty());
   }
 }

@@ -33,8 +33,19 @@ QStringList QtNameFilters(const std::string& filter) {
   return out;
 }
 
+namespace {
+// The window a message box belongs to. Before the main window is up, the splash keeps itself on
+// top: a box of no window could stay hidden behind it, so the splash owns the box then.
+QWidget* OwnerOfMessageBox() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return w;
+  return nullptr;
+}
+}  // namespace
+
 int QtUi::MessageBox(TMsgDlgType kind, TMsgDlgButtons buttons, const std::string& text, const std::string& caption) {
-  QMessageBox box(QApplication::activeWindow());
+  QMessageBox box(OwnerOfMessageBox());
   box.setText(Q(text));
   box.setWindowTitle(caption.empty() ? QApplication::applicationDisplayName() : Q(caption));
   switch (kind) {

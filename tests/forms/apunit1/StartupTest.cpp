@@ -141,6 +141,38 @@ TEST(Startup, AnUnreadablePictureIsReportedAndForgotten) {
   EXPECT_EQ(form->WorkBitmap.Width(), 420);
 }
 
+TEST(Startup, APictureTheCodecRejectsIsReportedInJapaneseNamingTheFile) {
+  FormEnv env;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* detail;  // the codec's own text, after the sentence
+  } cases[] = {
+      {"x.jpg", ReadAll(SharedTestData("jpeg/history/testorig12.jpg")), "JPEG: Unsupported JPEG data precision 12"},
+      {"x.gif", {'G', 'I', 'F', '8', '9', 'a', 1}, "GIF: No screen descriptor detected"},
+      {"x.bmp", {'B', 'M', 1, 2, 3}, "BMP: ファイルが短すぎます"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = env.pictures.File(c.name);
+    WriteAll(file, c.bytes);
+    const std::string expected = "画像ファイル「" + file + "」を読み込めません。\n" + c.detail;
+    env.ui.Messages.clear();
+    auto form = env.Start({file});
+    ASSERT_EQ(env.ui.Messages.size(), 1u);
+    EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
+    EXPECT_EQ(env.ui.Messages[0].Text, expected);
+
+    // The same when the picture is opened later.
+    TFileDialog chosen;
+    chosen.FileName = file;
+    env.ui.OpenAnswers.push_back(chosen);
+    QTest::mouseClick(form->BtnOpen1, Qt::LeftButton);
+    ASSERT_EQ(env.ui.Messages.size(), 2u);
+    EXPECT_EQ(env.ui.Messages[1].Text, expected);
+  }
+}
+
 TEST(Startup, DownloadModeReadsNoSettingsAndClosesAtFirstActivation) {
   for (const char* sw : {"/D", "/d"}) {
     SCOPED_TRACE(sw);
