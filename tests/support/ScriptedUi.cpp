@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/SaveDialogName.h"
+
 namespace {
 int FirstButton(TMsgDlgButtons b) {
   switch (b) {
@@ -51,8 +53,8 @@ bool ScriptedUi::SaveDialog(TFileDialog& d) {
   SaveDialogs.push_back(d);
   const auto v = Take(SaveAnswers);
   if (!v) return false;
-  d.FileName = v->FileName;
   d.FilterIndex = v->FilterIndex;
+  d.FileName = SaveDialogName(d, v->FileName);
   return true;
 }
 

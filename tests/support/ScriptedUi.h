@@ -28,6 +28,8 @@ class ScriptedUi : public Ui {
   // Answers.
   std::deque<int> Answers;                               // TModalResult per message box
   std::deque<std::optional<std::string>> Inputs;          // nullopt = cancelled
+  // A save answer is the name as typed: a name without extension gets the chosen filter's, as
+  // the desktop's dialog gives it.
   std::deque<std::optional<TFileDialog>> OpenAnswers, SaveAnswers;
   std::deque<bool> PrintAnswers;
   std::deque<std::optional<TColor>> ColorAnswers;

@@ -187,7 +187,8 @@ class TForm1 : public QMainWindow {
   void PaintButtonFaces();
   void UpdateUndoButtons();
   void RestoreState(const TUndoRing::Slot& s);
-  void SaveWorkPicture(bool asNewPicture);
+  // Saves under name; only then does the window take that name (a failed save throws first).
+  void SaveWorkPicture(const std::string& name, bool asNewPicture);
   void SyncReopenMenu();
   void ColourReadoutAt(int X, int Y);
   bool DownloadMode() const;
