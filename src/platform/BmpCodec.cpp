@@ -343,13 +343,45 @@ void DecodeRle(const Bytes& in, const Header& h, TBitmap* out) {
   }
 }
 
-void PutU16(std::vector<uint8_t>& v, std::size_t at, uint32_t x) {
+void PutU16(uint8_t* v, std::size_t at, uint32_t x) {
   v[at] = uint8_t(x);
   v[at + 1] = uint8_t(x >> 8);
 }
 
-void PutU32(std::vector<uint8_t>& v, std::size_t at, uint32_t x) {
+void PutU32(uint8_t* v, std::size_t at, uint32_t x) {
   for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
+}
+
+constexpr std::size_t kHeaders = kFileHeaderSize + 40;
+
+// What a BMP file of the bitmap is made of: the headers, then rows bottom-up, each rowBytes of
+// the bitmap's row followed by zeros up to stride.
+struct BmpLayout {
+  std::array<uint8_t, kHeaders> headers{};
+  std::size_t rowBytes = 0, stride = 0;
+};
+
+BmpLayout LayoutOf(const TBitmap& bmp) {
+  BmpLayout l;
+  const int bpp = bmp.BytesPerPixel();
+  l.rowBytes = std::size_t(bmp.Width()) * bpp;
+  l.stride = (l.rowBytes + 3) / 4 * 4;
+  const std::size_t imageBytes = l.stride * std::size_t(bmp.Height());
+  if (imageBytes > 0xFFFFFFFFu - kHeaders) throw std::runtime_error("画像が大きすぎて BMP ファイルに保存できません");
+  uint8_t* h = l.headers.data();
+  h[0] = 'B';
+  h[1] = 'M';
+  PutU32(h, 2, uint32_t(kHeaders + imageBytes));  // file size
+  PutU32(h, 10, kHeaders);                         // pixel offset
+  PutU32(h, 14, 40);                               // BITMAPINFOHEADER
+  PutU32(h, 18, uint32_t(bmp.Width()));
+  PutU32(h, 22, uint32_t(bmp.Height()));  // positive: bottom-up
+  PutU16(h, 26, 1);                       // planes
+  PutU16(h, 28, uint32_t(bpp * 8));
+  PutU32(h, 30, 0);  // uncompressed
+  PutU32(h, 34, uint32_t(imageBytes));
+  // Resolution, colours used and important stay 0.
+  return l;
 }
 
 }  // namespace
@@ -376,28 +408,27 @@ void DecodeBmp(const uint8_t* data, std::size_t size, TBitmap& bmp) {
 }
 
 std::vector<uint8_t> EncodeBmp(const TBitmap& bmp) {
-  const int bpp = bmp.BytesPerPixel();
-  const std::size_t rowBytes = std::size_t(bmp.Width()) * bpp;
-  const std::size_t stride = (rowBytes + 3) / 4 * 4;
-  const std::size_t imageBytes = stride * std::size_t(bmp.Height());
-  constexpr std::size_t kHeaders = kFileHeaderSize + 40;
-  if (imageBytes > 0xFFFFFFFFu - kHeaders) throw std::runtime_error("画像が大きすぎて BMP ファイルに保存できません");
-  std::vector<uint8_t> out(kHeaders + imageBytes, 0);
-  out[0] = 'B';
-  out[1] = 'M';
-  PutU32(out, 2, uint32_t(out.size()));  // file size
-  PutU32(out, 10, kHeaders);             // pixel offset
-  PutU32(out, 14, 40);                   // BITMAPINFOHEADER
-  PutU32(out, 18, uint32_t(bmp.Width()));
-  PutU32(out, 22, uint32_t(bmp.Height()));  // positive: bottom-up
-  PutU16(out, 26, 1);                       // planes
-  PutU16(out, 28, uint32_t(bpp * 8));
-  PutU32(out, 30, 0);  // uncompressed
-  PutU32(out, 34, uint32_t(imageBytes));
-  // Resolution, colours used and important stay 0; row padding stays 0.
+  const BmpLayout l = LayoutOf(bmp);
+  std::vector<uint8_t> out(kHeaders + l.stride * std::size_t(bmp.Height()), 0);
+  std::memcpy(out.data(), l.headers.data(), kHeaders);
   uint8_t* d = out.data() + kHeaders;
-  for (int y = bmp.Height() - 1; y >= 0; --y, d += stride) std::memcpy(d, bmp.ScanLine(y), rowBytes);
+  for (int y = bmp.Height() - 1; y >= 0; --y, d += l.stride) std::memcpy(d, bmp.ScanLine(y), l.rowBytes);
   return out;
+}
+
+bool WriteBmpFile(const TBitmap& bmp, const std::string& fileName, std::string* error,
+                  std::optional<unsigned> mode, bool sync) {
+  const BmpLayout l = LayoutOf(bmp);
+  static constexpr uint8_t kZeros[4] = {};
+  const std::size_t pad = l.stride - l.rowBytes;
+  std::vector<files::ByteRange> pieces;
+  pieces.reserve(1 + std::size_t(bmp.Height()) * (pad ? 2 : 1));
+  pieces.push_back({l.headers.data(), kHeaders});
+  for (int y = bmp.Height() - 1; y >= 0 && l.rowBytes > 0; --y) {
+    pieces.push_back({bmp.ScanLine(y), l.rowBytes});
+    if (pad) pieces.push_back({kZeros, pad});
+  }
+  return files::WriteFileAtomic(fileName, pieces, error, mode, sync);
 }
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
@@ -405,8 +436,6 @@ void TBitmap::LoadFromFile(const std::string& fileName) {
 }
 
 void TBitmap::SaveToFile(const std::string& fileName) const {
-  const std::vector<uint8_t> bytes = EncodeBmp(*this);
   std::string error;
-  if (!files::WriteFileAtomic(fileName, bytes.data(), bytes.size(), &error))
-    throw std::runtime_error("BMP ファイルを保存できません: " + error);
+  if (!WriteBmpFile(*this, fileName, &error)) throw std::runtime_error("BMP ファイルを保存できません: " + error);
 }

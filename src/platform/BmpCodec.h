@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -15,3 +17,8 @@
 void DecodeBmp(const uint8_t* data, std::size_t size, TBitmap& bmp);
 // The bitmap as a BMP file of its own format, bottom-up, uncompressed (no pixels when empty).
 std::vector<uint8_t> EncodeBmp(const TBitmap& bmp);
+// The same file written straight from the bitmap's rows, as files::WriteFileAtomic writes
+// (temporary file renamed over fileName; mode and sync as there). False with *error on failure;
+// a picture too big for the format throws.
+bool WriteBmpFile(const TBitmap& bmp, const std::string& fileName, std::string* error,
+                  std::optional<unsigned> mode = std::nullopt, bool sync = true);

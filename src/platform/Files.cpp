@@ -5,9 +5,12 @@
 #include <fnmatch.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 
@@ -111,7 +114,41 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& name, std::
   return data;
 }
 
+namespace {
+
+// Writes the pieces in order, IOV_MAX at a time, going on after a short write; errno on failure.
+bool WritePieces(int fd, std::span<const ByteRange> pieces) {
+  std::vector<iovec> iov;
+  iov.reserve(pieces.size());
+  for (const ByteRange& p : pieces)
+    if (p.size > 0) iov.push_back({const_cast<void*>(p.data), p.size});
+  std::size_t i = 0;
+  while (i < iov.size()) {
+    const ssize_t n = writev(fd, &iov[i], int(std::min<std::size_t>(iov.size() - i, IOV_MAX)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    std::size_t done = std::size_t(n);
+    while (i < iov.size() && done >= iov[i].iov_len) done -= iov[i++].iov_len;
+    if (done > 0) {
+      iov[i].iov_base = static_cast<uint8_t*>(iov[i].iov_base) + done;
+      iov[i].iov_len -= done;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& name, const void* data, std::size_t size, std::string* error,
+                     std::optional<unsigned> mode, bool sync) {
+  const ByteRange whole{data, size};
+  return WriteFileAtomic(name, std::span(&whole, 1), error, mode, sync);
+}
+
+bool WriteFileAtomic(const std::string& name, std::span<const ByteRange> pieces, std::string* error,
                      std::optional<unsigned> mode, bool sync) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
@@ -133,20 +170,12 @@ bool WriteFileAtomic(const std::string& name, const void* data, std::size_t size
     m = 0666 & ~mask;
   }
   fchmod(fd, m);
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  std::size_t left = size;
-  while (left > 0) {
-    const ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int e = n == 0 ? ENOSPC : errno;
-      close(fd);
-      unlink(tmp.c_str());
-      errno = e;
-      return fail(name);
-    }
-    p += n;
-    left -= std::size_t(n);
+  if (!WritePieces(fd, pieces)) {
+    const int e = errno;
+    close(fd);
+    unlink(tmp.c_str());
+    errno = e;
+    return fail(name);
   }
   if ((sync && fsync(fd) != 0) || close(fd) != 0) {
     const int e = errno;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& name, std::
 // so a failure leaves an existing file untouched. A new file gets mode (default: 0666 less umask).
 // sync = false skips the flush to disk, for scratch files that need not survive a crash.
 bool WriteFileAtomic(const std::string& name, const void* data, std::size_t size, std::string* error = nullptr,
+                     std::optional<unsigned> mode = std::nullopt, bool sync = true);
+// The same for a file made of pieces, written in order straight from where they lie.
+struct ByteRange {
+  const void* data;
+  std::size_t size;
+};
+bool WriteFileAtomic(const std::string& name, std::span<const ByteRange> pieces, std::string* error = nullptr,
                      std::optional<unsigned> mode = std::nullopt, bool sync = true);
 
 // Name parts, with '/' as separator: ExtractFilePath keeps the trailing separator,

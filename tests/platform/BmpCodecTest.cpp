@@ -156,6 +156,39 @@ TEST(BmpFile, SaveAndLoadThroughFiles) {
   EXPECT_EQ(size, "35x3");
 }
 
+// The file written straight from the rows holds exactly the bytes EncodeBmp makes: padding zero
+// whatever the bitmap holds there, more rows than one writev call takes, pictures without pixels.
+TEST(BmpFile, WrittenFromTheRowsHoldsTheEncodedBytes) {
+  TempDir dir;
+  struct Case {
+    TPixelFormat format;
+    int w, h;
+  };
+  const Case cases[] = {{pf24bit, 1, 1},   {pf24bit, 3, 2},  {pf24bit, 35, 39}, {pf24bit, 3, 2100}, {pf24bit, 4, 5},
+                        {pf32bit, 1, 1},   {pf32bit, 35, 39}, {pf32bit, 2, 3000}, {pf24bit, 0, 3},   {pf32bit, 3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.format == pf24bit ? "24-bit " : "32-bit ") + std::to_string(c.w) + " x " + std::to_string(c.h));
+    TBitmap bmp;
+    bmp.SetPixelFormat(c.format);
+    bmp.SetSize(c.w, c.h);
+    FillPattern(bmp, c.w * 3 + c.h);
+    const std::size_t rowBytes = std::size_t(c.w) * bmp.BytesPerPixel();
+    for (int y = 0; y < c.h; ++y)
+      std::memset(bmp.ScanLine(y) + rowBytes, 0xEE, std::size_t(bmp.Stride()) - rowBytes);
+    std::string error;
+    ASSERT_TRUE(WriteBmpFile(bmp, dir.File("a.bmp"), &error, 0600, false)) << error;
+    EXPECT_EQ(ReadAll(dir.File("a.bmp")), EncodeBmp(bmp));
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(dir.File("a.bmp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::string error;
+  TBitmap bmp;
+  bmp.SetSize(2, 2);
+  EXPECT_FALSE(WriteBmpFile(bmp, dir.File("no/such/folder/a.bmp"), &error));
+  EXPECT_NE(error.find("no/such/folder/a.bmp"), std::string::npos) << error;
+}
+
 TEST(BmpFile, FailedLoadLeavesTheBitmapUnchanged) {
   TempDir dir;
   TBitmap bmp;

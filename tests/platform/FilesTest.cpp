@@ -226,6 +226,37 @@ TEST(Files, WriteFileAtomicReplacesOrLeavesTheOldFile) {
   EXPECT_EQ(st.st_size, 0);
 }
 
+// A file made of pieces: written in order, empty pieces skipped, more pieces than one writev call
+// takes; a disk that refuses the data part way leaves the old file and no temporary.
+TEST(Files, WriteFileAtomicFromPieces) {
+  TempDir dir;
+  const std::string f = dir.File("f.bin");
+  std::vector<std::string> parts;
+  for (int i = 0; i < 3000; ++i) parts.push_back(i % 7 == 3 ? "" : std::to_string(i) + ",");
+  std::vector<ByteRange> pieces;
+  std::string want;
+  for (const std::string& p : parts) {
+    pieces.push_back({p.data(), p.size()});
+    want += p;
+  }
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(f, pieces, &error)) << error;
+  EXPECT_EQ(ReadText(f), want);
+
+  const std::string big(40000, 'n');
+  const std::vector<ByteRange> bigPieces(5, ByteRange{big.data(), big.size()});
+  const int rc = InChild(false, [&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{60000, 60000};  // the second piece is cut short, the third refused
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string e;
+    return WriteFileAtomic(f, bigPieces, &e) ? 0 : e.find(f) != std::string::npos ? 1 : 2;
+  });
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(ReadText(f), want);
+  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"f.bin"});
+}
+
 TEST(Files, NameParts) {
   struct Case {
     const char* name;

@@ -18,11 +18,9 @@ void TUndoRing::Push(const TBitmap& bmp, const TRect& leavingFrame, const std::s
   if (top_ < kSlots) ++pos;
   else base = (base + 1) % kSlots;
   const int s = (base + pos) % kSlots;
-  const std::vector<uint8_t> file = EncodeBmp(bmp);
   std::string error;
   // Scratch files of this run: private, and not worth a flush to disk.
-  if (!files::WriteFileAtomic(UndoFileName(s), file.data(), file.size(), &error, 0600, false))
-    throw std::runtime_error(error);
+  if (!WriteBmpFile(bmp, UndoFileName(s), &error, 0600, false)) throw std::runtime_error(error);
   slots_[SlotOf(pos_)].CutRect = leavingFrame;
   base_ = base;
   pos_ = top_ = pos;
