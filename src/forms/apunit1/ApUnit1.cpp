@@ -242,7 +242,7 @@ void TForm1::BuildEffectPanel() {
     connect(b, &QToolButton::clicked, this, Handler(this, d.handler, b));
     if (b != CmdToppan1bit) y += 28;
   }
-  // The letterpress is kept but not offered; its place is the error diffusion's.
+  // The letterpress works but is not offered; hidden, it shares the error diffusion's place.
   CmdToppan1bit->hide();
 }
 

@@ -150,7 +150,6 @@ class TForm1 : public QMainWindow {
   void CbxEllipClick(QObject* Sender);
   void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
   void FileList1KeyDown(int Key, Qt::KeyboardModifiers Shift);
-  void FrameArrowKey(TArrowKey key, Qt::KeyboardModifiers Shift);
 
   // History.
   void ResetUndo();
@@ -231,6 +230,8 @@ class TForm1 : public QMainWindow {
   void SaveWorkPicture(const std::string& name, bool asNewPicture);
   void SyncReopenMenu();
   void ColourReadoutAt(int X, int Y);
+  // One arrow key on the frame; redraws only when the frame changed.
+  void FrameArrowKey(TArrowKey key, Qt::KeyboardModifiers Shift);
   bool DownloadMode() const;
   void FocusWindowChanged(QWindow* now);
 
