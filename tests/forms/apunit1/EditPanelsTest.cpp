@@ -103,6 +103,11 @@ TEST(EditPanels, EveryControlWithItsCaptionHintTagAndPaintedFace) {
   // Room below the effects for two more buttons of the same size, also in the smallest window.
   const QRect last = form->CmdColor1bit->geometry();
   EXPECT_LE(last.bottom() + 2 * 28, 720 - 53 - 33 - form->menuBar()->height());
+  // And on the tool bar of the narrowest window, between the whole-picture buttons and the colour
+  // panel: two 48-pixel previews with a sign between them and a row of four 28-pixel buttons.
+  form->resize(1024, 720);
+  QApplication::processEvents();
+  EXPECT_GE(form->PnlColorMon->x() - form->CmdMirror->geometry().right(), 48 + 20 + 48 + 4 * 28 + 24);
 }
 
 TEST(EditPanels, ScreenReadersFindEveryButtonByItsCaption) {
