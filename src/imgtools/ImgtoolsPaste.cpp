@@ -1,5 +1,5 @@
-// The paste into the frame (weights in the fourth byte, four-corner key) and the pastes beside
-// the picture.
+// The paste into the frame (weights in the fourth byte, four-corner key), the erase of the frame
+// and the pastes beside the picture.
 #include "imgtools/ImgtoolsPaste.h"
 
 #include <vector>
@@ -98,6 +98,12 @@ void PasteIntoFrame(TBitmap& bmp, const TRect& frame, bool ellipse, bool inverte
   // The resampler grows a side under 2 pixels; the rows stop at the frame all the same.
   FrameRows rows(bmp, shape, frame);
   ResampleRows(rows, w, h, pic);
+}
+
+void EraseFrame(TBitmap& bmp, const TRect& frame) {
+  bmp.SetPixelFormat(pf32bit);
+  const Range r = ClipTo(bmp, frame);
+  for (int y = r.y0; y < r.y1; ++y) std::fill(Row32(bmp, y) + r.x0, Row32(bmp, y) + r.x1, kWhitePixel);
 }
 
 void PasteRight(TBitmap& bmp, TBitmap& pic) {

@@ -25,6 +25,9 @@ void BlendWeighted(TBitmap& bmp, const FrameShapeTest& shape, int left, int top,
 // (ellipse, inverted). pic is used up. Only the frame's own pixels are written.
 void PasteIntoFrame(TBitmap& bmp, const TRect& frame, bool ellipse, bool inverted, bool cornerKey, TBitmap& pic);
 
+// The frame's pixels (within the picture) become white, 0x00FFFFFF: the erase after a cut-out copy.
+void EraseFrame(TBitmap& bmp, const TRect& frame);
+
 // --- Beside the picture. ---
 
 // bmp grows to (W + w) × max(H, h), pic drawn unscaled at (W, 0); the rest of the new area

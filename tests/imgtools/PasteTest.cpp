@@ -201,6 +201,13 @@ TEST(PasteIntoFrame, AOnePixelFrameWritesNothingBesideIt) {
   EXPECT_TRUE(PixelsAre(bmp, [](int x, int y) { return x == 4 && y >= 2 && y < 9 ? Pix(200, 0, 0) : Grey(10); }));
 }
 
+TEST(EraseFrame, WhiteWithTheFourthByteZeroWithinThePicture) {
+  TBitmap bmp;
+  Make(bmp, 20, 10, [](int x, int y) { return Photo(x, y); });
+  EraseFrame(bmp, {15, -3, 25, 4});
+  EXPECT_TRUE(PixelsAre(bmp, [](int x, int y) { return x >= 15 && y < 4 ? Pix(255, 255, 255) : Photo(x, y); }));
+}
+
 TEST(PasteRight, PutsThePictureBesideAndGrowsToTheTallerHeight) {
   TBitmap bmp, pic;
   Make(bmp, 100, 50, [](int x, int y) { return Photo(x, y) & 0xFFFFFF; });
