@@ -29,7 +29,6 @@
 
 namespace {
 
-const char* const kNoClipboardPicture = "クリップボードに画像はありません.";
 constexpr int kPreviewSize = 48;
 
 // A 48 × 48 preview: a picture fitted on silver, or, without one, "なし" on grey.
@@ -58,6 +57,13 @@ TClickLabel* MakePreview(QWidget* parent, const char* name, const char* spoken, 
   l->setAccessibleName(QString::fromUtf8(spoken));
   l->setAccessibleDescription(l->toolTip());
   return l;
+}
+
+// The clipboard's picture, or false after telling the user there is none.
+bool ClipboardPictureOrMessage(TBitmap& picture) {
+  if (GetClipboardPicture(picture)) return true;
+  TheUi().ShowMessage("クリップボードに画像はありません.");
+  return false;
 }
 
 }  // namespace
@@ -187,23 +193,21 @@ void TForm1::Copy1Click(QObject* Sender) {
 
 void TForm1::Paste1Click(QObject* Sender) {
   TBitmap picture;
-  if (!GetClipboardPicture(picture)) {
-    TheUi().ShowMessage(kNoClipboardPicture);
-    return;
-  }
-  THourGlassCursor hourGlass;
+  if (!ClipboardPictureOrMessage(picture)) return;
   WorkBitmap.SetPixelFormat(pf32bit);
   if (FrameIsWholePicture(CutRect, WorkBitmap.Width(), WorkBitmap.Height()) && !CbxEllip->isChecked()) {
     // A new picture, named in the folder of the last one and shot now.
-    WorkBitmap.Swap(picture);
-    FileList1->clear();
-    FileNames.CurrentFileName = files::ExtractFilePath(FileNames.CurrentFileName) + "New.jpg";
-    std::snprintf(Info.ShotDate, sizeof Info.ShotDate, "%s", DateTimeToShotDate(TheUi().Now()).c_str());
-    // Recorded with the frame it is shown with, the whole new picture.
-    PushUndo(true);
-    ShowPicture(true);
+    RunWholePicture(
+        [&] {
+          WorkBitmap.Swap(picture);
+          FileList1->clear();
+          FileNames.CurrentFileName = files::ExtractFilePath(FileNames.CurrentFileName) + "New.jpg";
+          std::snprintf(Info.ShotDate, sizeof Info.ShotDate, "%s", DateTimeToShotDate(TheUi().Now()).c_str());
+        },
+        true);
     return;
   }
+  THourGlassCursor hourGlass;
   PasteIntoFrame(WorkBitmap, CutRect, CbxEllip->isChecked(), TheUi().Modifiers().Alt, Sender == Paste2, picture);
   PushUndo(false);
   ShowPicture(false);
@@ -211,28 +215,24 @@ void TForm1::Paste1Click(QObject* Sender) {
 
 void TForm1::PasteRight1Click(QObject*) {
   TBitmap picture;
-  if (!GetClipboardPicture(picture)) {
-    TheUi().ShowMessage(kNoClipboardPicture);
-    return;
-  }
-  THourGlassCursor hourGlass;
-  if (WorkBitmap.Empty()) WorkBitmap.Swap(picture);
-  else PasteRight(WorkBitmap, picture);
-  PushUndo(true);
-  ShowPicture(true);
+  if (!ClipboardPictureOrMessage(picture)) return;
+  RunWholePicture(
+      [&] {
+        if (WorkBitmap.Empty()) WorkBitmap.Swap(picture);
+        else PasteRight(WorkBitmap, picture);
+      },
+      true);
 }
 
 void TForm1::PasteRight2Click(QObject*) {
   TBitmap picture;
-  if (!GetClipboardPicture(picture)) {
-    TheUi().ShowMessage(kNoClipboardPicture);
-    return;
-  }
-  THourGlassCursor hourGlass;
-  if (WorkBitmap.Empty()) WorkBitmap.Swap(picture);
-  else PasteRightEqualHeight(WorkBitmap, picture);
-  PushUndo(true);
-  ShowPicture(true);
+  if (!ClipboardPictureOrMessage(picture)) return;
+  RunWholePicture(
+      [&] {
+        if (WorkBitmap.Empty()) WorkBitmap.Swap(picture);
+        else PasteRightEqualHeight(WorkBitmap, picture);
+      },
+      true);
 }
 
 void TForm1::MemorySaveClick(QObject*) {
