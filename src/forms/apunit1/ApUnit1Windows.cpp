@@ -1,0 +1,11 @@
+#include "forms/apunit1/ApUnit1Windows.h"
+
+#include "forms/apunit1/ApUnit1.h"
+#include "forms/unitdateenter/Unitdateenter.h"
+#include "forms/unithistogram/Unithistogram.h"
+
+void CreateToolWindows(TForm1& Form1) {
+  Form1.fmDateEnter = new TfmDateEnter(&Form1);
+  Form1.fmHistogram = new TfmHistogram(&Form1);
+  QObject::connect(Form1.fmHistogram, &TfmHistogram::Closed, &Form1, &TForm1::HistogramClosed);
+}
