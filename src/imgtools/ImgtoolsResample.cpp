@@ -66,14 +66,21 @@ bool ExactHalving(int sW, int sH, int w, int h) {
   return w >= 2 && h >= 2 && sW / 2 == w && sH / 2 == h && BlockSide(sW, w) == 2 && BlockSide(sH, h) == 2;
 }
 
-// Exact halving (2 × 2 blocks at even coordinates), the common case of the box method.
+// Exact halving (2 × 2 blocks at even coordinates), the common case of the box method. The
+// bytes B, R and G, X of a pixel are summed as two 16-bit fields of one word each (at most
+// 4 · 255), so four pixels make one with a few word operations.
 IMGTOOLS_ROW_KERNEL void HalveRow(uint8_t* __restrict out, const uint8_t* __restrict r0,
                                   const uint8_t* __restrict r1, int w) {
-  for (int x = 0; x < w; ++x)
-    for (int c = 0; c < 4; ++c) {
-      const int i = 8 * x + c;
-      out[4 * x + c] = static_cast<uint8_t>((r0[i] + r0[i + 4] + r1[i] + r1[i + 4]) >> 2);
-    }
+  constexpr uint32_t kFields = 0x00FF00FF;
+  const uint32_t* a = reinterpret_cast<const uint32_t*>(r0);
+  const uint32_t* b = reinterpret_cast<const uint32_t*>(r1);
+  uint32_t* o = reinterpret_cast<uint32_t*>(out);
+  for (int x = 0; x < w; ++x) {
+    const uint32_t p0 = a[2 * x], p1 = a[2 * x + 1], q0 = b[2 * x], q1 = b[2 * x + 1];
+    const uint32_t br = (p0 & kFields) + (p1 & kFields) + (q0 & kFields) + (q1 & kFields);
+    const uint32_t gx = ((p0 >> 8) & kFields) + ((p1 >> 8) & kFields) + ((q0 >> 8) & kFields) + ((q1 >> 8) & kFields);
+    o[x] = ((br >> 2) & kFields) | (((gx >> 2) & kFields) << 8);
+  }
 }
 
 // One axis of the bilinear method: the two source indexes and the weight of the second.
@@ -298,32 +305,51 @@ void AfterLevel(RowSink& sink, int W, int H, TBitmap& halved, int level, int lim
     ResampleRows(sink, W, H, halved);
 }
 
-// dst becomes src halved exactly twice; the first halving is made two rows at a time.
-void HalveTwice(TBitmap& dst, const TBitmap& src) {
-  const int w = src.Width() / 2;
-  std::vector<uint32_t> upper(w), lower(w);
-  uint8_t* a = reinterpret_cast<uint8_t*>(upper.data());
-  uint8_t* b = reinterpret_cast<uint8_t*>(lower.data());
-  for (int y = 0; y < dst.Height(); ++y) {
-    HalveRow(a, src.ScanLine(4 * y), src.ScanLine(4 * y + 1), w);
-    HalveRow(b, src.ScanLine(4 * y + 2), src.ScanLine(4 * y + 3), w);
-    HalveRow(dst.ScanLine(y), a, b, dst.Width());
+// dst becomes src halved exactly n times (each step 2 × 2 blocks), row by row: a row of dst is
+// made from 2^n rows of src through two rows per step between them, with no bitmap in between.
+class ExactHalvings {
+ public:
+  ExactHalvings(TBitmap& dst, const TBitmap& src, int n) : dst_(dst), src_(src), n_(n), rows_(2 * (n - 1)) {
+    for (int k = 1; k < n; ++k)
+      for (int i = 0; i < 2; ++i) rows_[2 * (k - 1) + i].resize(std::size_t(src.Width() >> k));
   }
-}
+  void Run() {
+    for (int y = 0; y < dst_.Height(); ++y) Row(n_, y, 0);
+  }
+
+ private:
+  // Row y of step k, made into the slot-th row of that step (dst's own row for the last step).
+  const uint8_t* Row(int k, int y, int slot) {
+    if (k == 0) return src_.ScanLine(y);
+    uint8_t* out = k == n_ ? dst_.ScanLine(y) : reinterpret_cast<uint8_t*>(rows_[2 * (k - 1) + slot].data());
+    const uint8_t* upper = Row(k - 1, 2 * y, 0);
+    const uint8_t* lower = Row(k - 1, 2 * y + 1, 1);
+    HalveRow(out, upper, lower, k == n_ ? dst_.Width() : int(rows_[2 * (k - 1)].size()));
+    return out;
+  }
+
+  TBitmap& dst_;
+  const TBitmap& src_;
+  int n_;
+  std::vector<std::vector<uint32_t>> rows_;
+};
 
 // Halves from into the scratch bitmap of its level, and that again until the limit, then
-// enlarges the smallest to W × H into the sink. Each level stays leased until then. Two exact
-// halvings in a row need no bitmap between them.
+// enlarges the smallest to W × H into the sink. Each level stays leased until then. A run of
+// exact halvings makes only the bitmap of its last step.
 void HalveThenEnlarge(RowSink& sink, int W, int H, TBitmap& from, int level, int limit) {
-  const int w = from.Width() / 2, h = from.Height() / 2;
-  if (ExactHalving(from.Width(), from.Height(), w, h) && GoesOn(w, h, limit) && ExactHalving(w, h, w / 2, h / 2)) {
-    const ScratchLease quarter(kScratchHalf + level + 1, w / 2, h / 2);
-    HalveTwice(*quarter, from);
-    AfterLevel(sink, W, H, *quarter, level + 1, limit);
-    return;
+  int w = from.Width(), h = from.Height(), n = 0;
+  while (ExactHalving(w, h, w / 2, h / 2)) {
+    w /= 2;
+    h /= 2;
+    ++n;
+    if (!GoesOn(w, h, limit)) break;
   }
-  const ScratchLease half(kScratchHalf + level, w, h);
-  ResampleInto(*half, 0, 0, w, h, from);
+  const ScratchLease half(kScratchHalf + level, n > 0 ? w : from.Width() / 2, n > 0 ? h : from.Height() / 2);
+  if (n > 0)
+    ExactHalvings(*half, from, n).Run();
+  else
+    ResampleInto(*half, 0, 0, half->Width(), half->Height(), from);
   AfterLevel(sink, W, H, *half, level, limit);
 }
 
