@@ -154,15 +154,16 @@ struct RowWeights {
 // A source row's pixels at the two sample columns of every destination column.
 struct GatheredRow {
   int y = -1;
-  std::vector<uint32_t> at0, at1;
-  void Make(const uint32_t* row, int sy, const std::vector<Tap>& tx) {
+  std::vector<uint8_t> at0, at1;
+  // bpp bytes of each pixel; with 3 the fourth byte written is overwritten by the next pixel.
+  void Make(const uint8_t* row, int sy, const std::vector<Tap>& tx, int bpp) {
     y = sy;
     const int n = static_cast<int>(tx.size());
-    at0.resize(n);
-    at1.resize(n);
+    at0.resize(std::size_t(n) * bpp + 1);
+    at1.resize(at0.size());
     for (int x = 0; x < n; ++x) {
-      at0[x] = row[tx[x].s0];
-      at1[x] = row[tx[x].s1];
+      std::memcpy(&at0[std::size_t(x) * bpp], row + std::ptrdiff_t(tx[x].s0) * 4, 4);
+      std::memcpy(&at1[std::size_t(x) * bpp], row + std::ptrdiff_t(tx[x].s1) * 4, 4);
     }
   }
 };
@@ -171,11 +172,12 @@ struct GatheredRow {
 void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
   const std::vector<Tap> tx = AxisTaps(w, src.w);
   const std::vector<Tap> ty = AxisTaps(h, src.h);
-  std::vector<int16_t> ax(std::size_t(w) * 4), wx(std::size_t(w) * 4);
+  const int bpp = sink.BytesPerPixel();
+  std::vector<int16_t> ax(std::size_t(w) * bpp), wx(ax.size());
   for (int x = 0; x < w; ++x)
-    for (int c = 0; c < 4; ++c) {
-      ax[4 * x + c] = static_cast<int16_t>(256 - tx[x].w);
-      wx[4 * x + c] = static_cast<int16_t>(tx[x].w);
+    for (int c = 0; c < bpp; ++c) {
+      ax[std::size_t(x) * bpp + c] = static_cast<int16_t>(256 - tx[x].w);
+      wx[std::size_t(x) * bpp + c] = static_cast<int16_t>(tx[x].w);
     }
   // Rows run down the source, so two gathered rows are enough.
   GatheredRow rows[2];
@@ -184,7 +186,7 @@ void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
     for (const GatheredRow& g : rows)
       if (g.y == sy) return g;
     GatheredRow& g = rows[0].y == keep ? rows[1] : rows[0];
-    g.Make(reinterpret_cast<const uint32_t*>(src.Row(sy)), sy, tx);
+    g.Make(src.Row(sy), sy, tx, bpp);
     return g;
   };
   // Enlarging by a whole factor k repeats k vertical weights (and a few more past the last row):
@@ -196,7 +198,6 @@ void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
   const bool fewWeights = int(distinct.size()) <= kKept;
   std::vector<RowWeights> weights(fewWeights ? distinct.size() : 0);
   for (std::size_t i = 0; i < weights.size(); ++i) weights[i].Make(ax, wx, distinct[i]);
-  auto bytes = [](const std::vector<uint32_t>& v) { return reinterpret_cast<const uint8_t*>(v.data()); };
   for (int y = 0; y < h; ++y) {
     uint8_t* out = sink.Row(y);
     if (!out) continue;
@@ -204,12 +205,12 @@ void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
     const GatheredRow& r0 = gathered(t.s0, t.s1);
     const GatheredRow& r1 = gathered(t.s1, t.s0);
     if (!fewWeights) {
-      BlendRowWeighing(out, bytes(r0.at0), bytes(r0.at1), bytes(r1.at0), bytes(r1.at1), ax.data(), wx.data(),
-                       t.w, 4 * w);
+      BlendRowWeighing(out, r0.at0.data(), r0.at1.data(), r1.at0.data(), r1.at1.data(), ax.data(), wx.data(), t.w,
+                       bpp * w);
     } else {
       const RowWeights& wt = weights[std::find(distinct.begin(), distinct.end(), t.w) - distinct.begin()];
-      BlendRow(out, bytes(r0.at0), bytes(r0.at1), bytes(r1.at0), bytes(r1.at1), wt.w[0].data(), wt.w[1].data(),
-               wt.w[2].data(), wt.w[3].data(), 4 * w);
+      BlendRow(out, r0.at0.data(), r0.at1.data(), r1.at0.data(), r1.at1.data(), wt.w[0].data(), wt.w[1].data(),
+               wt.w[2].data(), wt.w[3].data(), bpp * w);
     }
     sink.Done(y);
   }
@@ -283,9 +284,14 @@ void ResampleRows(RowSink& sink, int W, int H, TBitmap& src) {
   TBitmap whole;
   whole.SetSize(W, H);
   ResampleInto(whole, 0, 0, W, H, src);
+  const int bpp = sink.BytesPerPixel();
   for (int y = 0; y < H; ++y)
     if (uint8_t* row = sink.Row(y)) {
-      std::memcpy(row, whole.ScanLine(y), std::size_t(W) * 4);
+      const uint8_t* from = whole.ScanLine(y);
+      if (bpp == 4)
+        std::memcpy(row, from, std::size_t(W) * 4);
+      else
+        for (int x = 0; x < W; ++x) std::memcpy(row + std::size_t(x) * 3, from + std::size_t(x) * 4, 3);
       sink.Done(y);
     }
 }

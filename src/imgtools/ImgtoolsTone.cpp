@@ -79,27 +79,34 @@ IMGTOOLS_ROW_KERNEL void ContrastRow(uint32_t* __restrict p, int a, int b, const
 // ⌊(T + 7b) / 8⌋ = b + ⌊(T − b) / 8⌋ the new value is v + (T/8 − ⌈b/8⌉) + ⌊(v − b)/8⌋ clamped,
 // where ⌊(v − b)/8⌋ = v/8 − b/8 − [v mod 8 < b mod 8] (T is a multiple of 8): every term fits
 // a byte, and the change lies in −48 … 49.
+using U8x16 = uint8_t __attribute__((vector_size(16)));
 using U8x32 = uint8_t __attribute__((vector_size(32)));
 using I8x32 = int8_t __attribute__((vector_size(32)));
 using U32x8 = uint32_t __attribute__((vector_size(32)));
 
-IMGTOOLS_ROW_KERNEL void DarkContrastRow(uint32_t* __restrict p, const uint32_t* __restrict blur, int a,
-                                         int b) {
+// blur holds B, G, R of each pixel (3 bytes) and may be read up to 32 bytes past the last one.
+IMGTOOLS_ROW_KERNEL void DarkContrastRow(uint32_t* __restrict p, const uint8_t* __restrict blur, int a, int b) {
   // T / 8 for B, G, R; the fourth byte is put back afterwards.
   static constexpr U8x32 kEighth = {16, 17, 18, 0, 16, 17, 18, 0, 16, 17, 18, 0, 16, 17, 18, 0,
                                     16, 17, 18, 0, 16, 17, 18, 0, 16, 17, 18, 0, 16, 17, 18, 0};
   const U8x32 one = U8x32{} + 1;
   const I8x32 zero = {};
+  const U8x16 none = {};
   for (int x = a; x < b; x += 8) {
     const std::size_t bytes = std::size_t(std::min(8, b - x)) * 4;
-    U8x32 v{}, bl{};
-    if (bytes == sizeof v) {
+    U8x32 v{};
+    if (bytes == sizeof v)
       std::memcpy(&v, p + x, sizeof v);
-      std::memcpy(&bl, blur + x, sizeof bl);
-    } else {
+    else
       std::memcpy(&v, p + x, bytes);
-      std::memcpy(&bl, blur + x, bytes);
-    }
+    // Four pixels of 3 bytes each from the two halves, spread to 4 bytes (the fourth 0).
+    U8x16 lo, hi;
+    std::memcpy(&lo, blur + std::size_t(x) * 3, sizeof lo);
+    std::memcpy(&hi, blur + std::size_t(x) * 3 + 12, sizeof hi);
+    lo = __builtin_shufflevector(lo, none, 0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16);
+    hi = __builtin_shufflevector(hi, none, 0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16);
+    const U8x32 bl = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                                             18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
     const U8x32 v7 = v & 7, b7 = bl & 7, bEighth = bl >> 3;
     const U8x32 bCeil = bEighth + (b7 < one ? b7 : one);
     const I8x32 delta = I8x32(kEighth - bCeil) + I8x32(v >> 3) - I8x32(bEighth) + I8x32(v7 < b7);
@@ -117,23 +124,22 @@ IMGTOOLS_ROW_KERNEL void DarkContrastRow(uint32_t* __restrict p, const uint32_t*
   }
 }
 
-// The blur's rows as they come, each applied at once to the selected runs of the picture's row:
-// no picture-sized copy of the blur is needed.
+// The blur's rows as they come (B, G, R only), each applied at once to the selected runs of the
+// picture's row: no picture-sized copy of the blur is needed.
 class DarkContrastRows final : public RowSink {
  public:
-  explicit DarkContrastRows(const FrameEffect& e) : e_(e), blur_(std::size_t(e.Bmp.Width())) {}
-  uint8_t* Row(int y) override {
-    return y >= e_.Scan.y0 && y < e_.Scan.y1 ? reinterpret_cast<uint8_t*>(blur_.data()) : nullptr;
-  }
+  explicit DarkContrastRows(const FrameEffect& e) : e_(e), blur_(std::size_t(e.Bmp.Width()) * 3 + 32) {}
+  uint8_t* Row(int y) override { return y >= e_.Scan.y0 && y < e_.Scan.y1 ? blur_.data() : nullptr; }
   void Done(int y) override {
     Span s[2];
     const int n = SelectedSpans(e_.Shape, y, e_.Scan.x0, e_.Scan.x1, s);
     for (int i = 0; i < n; ++i) DarkContrastRow(Row32(e_.Bmp, y), blur_.data(), s[i].a, s[i].b);
   }
+  int BytesPerPixel() const override { return 3; }
 
  private:
   const FrameEffect& e_;
-  std::vector<uint32_t> blur_;
+  std::vector<uint8_t> blur_;
 };
 
 IMGTOOLS_ROW_KERNEL void GreyRow(uint32_t* __restrict p, int a, int b) {
