@@ -60,7 +60,7 @@ std::vector<uint8_t> EncodeExifThumbnail(const TBitmap& thumbnail, std::size_t l
 // Writes bmp (24- or 32-bit) as a quality-90 JPEG carrying the program's EXIF block with a
 // 160 x 120 (or 120 x 160) thumbnail, through a temporary file renamed over fileName when
 // complete. False (and the reason in *error) when the file cannot be written; an existing file
-// is then untouched. Then sets the file time from the shot date, which may throw
+// is then untouched, its time included. Once written, sets its time from the shot date, which may throw
 // std::runtime_error for an impossible date. An encoder failure throws before any file is touched.
 bool WriteJpegWithExif(const TBitmap& bmp, const PictureInfo& info, const std::string& fileName,
                        std::string* error = nullptr);

@@ -133,8 +133,8 @@ bool WriteJpegWithExif(const TBitmap& bmp, const PictureInfo& info, const std::s
   file.insert(file.end(), header, header + kExifHeaderSize);
   file.insert(file.end(), thumb.begin(), thumb.end());
   file.insert(file.end(), picture.begin() + 2, picture.end());
-  const bool written = files::WriteFileAtomic(fileName, file.data(), file.size(), error);
-
+  // A file that was not written keeps its old time as well as its old bytes.
+  if (!files::WriteFileAtomic(fileName, file.data(), file.size(), error)) return false;
   SetFileTimeByShotDate(fileName, date);
-  return written;
+  return true;
 }

@@ -13,8 +13,9 @@ PictureFormat PictureFormatOf(const std::string& fileName);
 // Replaces bmp by the picture (32-bit; 0 x 0 when nothing was decoded) and fills info: EXIF
 // fields of a JPEG (with its thumbnail as ReadExifInfo gives it, when a thumbnail bitmap is
 // given), then the shot date from a name like 20080926-112233.jpg, else from the file time of a
-// writable file. A ".jpg" that does not start with FF D8 gives 0 x 0 silently; a file the codec
-// rejects throws std::runtime_error.
+// writable file. A ".jpg" that does not start with FF D8 gives 0 x 0 silently; a file that
+// cannot be read or that the codec rejects throws TPictureReadError (platform/PictureFile.h):
+// "画像ファイル「name」を読み込めません。" and the codec's detail on the next line.
 void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName, TBitmap* thumbnail = nullptr);
 
 // Writes bmp in the format its extension names (JPEG with the program's EXIF block, GIF on the

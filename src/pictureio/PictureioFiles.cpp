@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/GifImage.h"
 #include "platform/JpegImage.h"
+#include "platform/PictureFile.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -76,27 +77,30 @@ void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName, T
   info = PictureInfo{};
   bmp.SetSize(0, 0);
   bmp.SetPixelFormat(pf32bit);
-  switch (PictureFormatOf(fileName)) {
-    case PictureFormat::Jpeg:
-      if (StartsWithJpegMarker(fileName)) {
-        TJPEGImage jpeg;
-        jpeg.LoadFromFile(fileName);
-        jpeg.AssignTo(bmp, pf32bit);
-        ReadExifInfo(info, fileName, thumbnail);
+  // A codec's error names the file, in a sentence of its own before the codec's detail.
+  ReadingPicture(fileName, [&] {
+    switch (PictureFormatOf(fileName)) {
+      case PictureFormat::Jpeg:
+        if (StartsWithJpegMarker(fileName)) {
+          TJPEGImage jpeg;
+          jpeg.LoadFromFile(fileName);
+          jpeg.AssignTo(bmp, pf32bit);
+          ReadExifInfo(info, fileName, thumbnail);
+        }
+        break;
+      case PictureFormat::Gif: {
+        TGIFImage gif;
+        gif.LoadFromFile(fileName);
+        gif.AssignTo(bmp, pf32bit);
+        break;
       }
-      break;
-    case PictureFormat::Gif: {
-      TGIFImage gif;
-      gif.LoadFromFile(fileName);
-      gif.AssignTo(bmp, pf32bit);
-      break;
+      case PictureFormat::Bmp:
+        bmp.LoadFromFile(fileName);
+        break;
+      case PictureFormat::None:
+        break;
     }
-    case PictureFormat::Bmp:
-      bmp.LoadFromFile(fileName);
-      break;
-    case PictureFormat::None:
-      break;
-  }
+  });
   if (info.ShotDate[0] == 0) SetText(info.ShotDate, ShotDateFromName(files::ExtractFileName(fileName)));
   if (info.ShotDate[0] == 0 && files::FileExists(fileName) && !files::IsReadOnly(fileName)) {
     if (const auto t = files::GetFileTime(fileName)) SetText(info.ShotDate, FileTimeShotDate(*t));

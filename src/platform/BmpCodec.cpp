@@ -14,7 +14,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("BMP ファイルを読み込めません: " + what); }
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("BMP: " + what); }
 
 void Require(bool cond, const char* what) {
   if (!cond) Fail(what);

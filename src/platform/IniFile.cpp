@@ -27,13 +27,12 @@ bool ParseInt(const std::string& s, int& out) {
 }
 }  // namespace
 
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) { Load(); }
-
-// Reads the file as it is now; false when it exists but cannot be read.
-bool TIniFile::Load() const {
-  sections_.clear();
+TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   const auto bytes = files::ReadFileBytes(fileName_, 16 << 20);
-  if (!bytes) return !files::FileExists(fileName_);
+  if (!bytes) {
+    unreadable_ = files::FileExists(fileName_);
+    return;
+  }
   std::string text(bytes->begin(), bytes->end());
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   Section* current = nullptr;
@@ -59,10 +58,9 @@ bool TIniFile::Load() const {
     for (auto& kv : current->keys) seen = seen || SameName(kv.first, key);
     if (!seen) current->keys.emplace_back(key, Trim(line.substr(eq + 1)));
   }
-  return true;
 }
 
-const std::string* TIniFile::Find(const std::string& section, const std::string& key) const {
+const std::string* TMemIniFile::Find(const std::string& section, const std::string& key) const {
   for (const auto& s : sections_) {
     if (!SameName(s.name, section)) continue;
     for (const auto& kv : s.keys)
@@ -71,27 +69,23 @@ const std::string* TIniFile::Find(const std::string& section, const std::string&
   return nullptr;
 }
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
-  Load();
+std::string TMemIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
   const std::string* v = Find(section, key);
   return v ? *v : def;
 }
 
-int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
-  Load();
+int TMemIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
   const std::string* v = Find(section, key);
   int out = def;
   if (v && ParseInt(*v, out)) return out;
   return def;
 }
 
-bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+bool TMemIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  // Writing over a file that cannot be read would lose its other keys.
-  if (!Load()) throw std::runtime_error("設定ファイルを読み込めません: " + fileName_);
+void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   Section* sec = nullptr;
   for (auto& s : sections_)
     if (SameName(s.name, section)) sec = &s;
@@ -105,18 +99,19 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     if (c == '\n' || c == '\r') c = ' ';
   if (slot) *slot = v;
   else sec->keys.emplace_back(key, v);
-  Flush();
 }
 
-void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
   WriteString(section, key, std::to_string(value));
 }
 
-void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+void TMemIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
   WriteString(section, key, value ? "1" : "0");
 }
 
-void TIniFile::Flush() const {
+void TMemIniFile::UpdateFile() const {
+  // Writing over a file that could not be read would lose its other keys.
+  if (unreadable_) throw std::runtime_error("設定ファイルを読み込めません: " + fileName_);
   std::string text;
   for (std::size_t i = 0; i < sections_.size(); ++i) {
     if (i) text += "\n";

@@ -1,23 +1,27 @@
-// TIniFile: a settings file of [sections] and key=value lines, UTF-8.
-// Sections and keys keep the order they were first written in; every write reaches the file at once
-// and every read sees the file as it is, so several objects on one file never undo each other's writes.
+// TMemIniFile: a settings file of [sections] and key=value lines, UTF-8, held in memory.
+// It is read once when the object is made; writes change the copy, and UpdateFile writes the whole
+// file back at once through a temporary file, so the file on disk is always complete.
+// Sections and keys keep the order they were first written in.
 #pragma once
 #include <string>
 #include <utility>
 #include <vector>
 
-class TIniFile {
+class TMemIniFile {
  public:
-  explicit TIniFile(std::string fileName);  // reads the file when it exists
+  explicit TMemIniFile(std::string fileName);  // reads the file when it exists
 
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
   int ReadInteger(const std::string& section, const std::string& key, int def) const;
   bool ReadBool(const std::string& section, const std::string& key, bool def) const;  // any nonzero integer is true
 
-  // Throw std::runtime_error when the file cannot be written.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, int value);
   void WriteBool(const std::string& section, const std::string& key, bool value);  // "1" or "0"
+
+  // Writes the file; throws std::runtime_error when it cannot be written (the old file is then
+  // untouched) or when it existed but could not be read (writing would lose its other keys).
+  void UpdateFile() const;
 
   const std::string& FileName() const { return fileName_; }
 
@@ -26,10 +30,9 @@ class TIniFile {
     std::string name;
     std::vector<std::pair<std::string, std::string>> keys;
   };
-  bool Load() const;
   const std::string* Find(const std::string& section, const std::string& key) const;
-  void Flush() const;
 
   std::string fileName_;
-  mutable std::vector<Section> sections_;  // the file as last read
+  bool unreadable_ = false;  // it exists but could not be read
+  std::vector<Section> sections_;
 };

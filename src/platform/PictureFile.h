@@ -1,23 +1,44 @@
-// Reading a picture file whole and decoding it from memory (every error names the file), and
+// Reading a picture file whole and decoding it from memory, with errors that name the file, and
 // writing an encoded one.
 #pragma once
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/Files.h"
 
+// A picture file that could not be read: a Japanese sentence naming the file, then the codec's
+// own detail on the next line.
+class TPictureReadError : public std::runtime_error {
+ public:
+  TPictureReadError(const std::string& fileName, const std::string& detail)
+      : std::runtime_error("画像ファイル「" + fileName + "」を読み込めません。\n" + detail) {}
+};
+
+// Runs read(); any other std::runtime_error it throws becomes a TPictureReadError of fileName.
+template <class Read>
+void ReadingPicture(const std::string& fileName, Read&& read) {
+  try {
+    read();
+  } catch (const TPictureReadError&) {
+    throw;
+  } catch (const std::runtime_error& e) {
+    throw TPictureReadError(fileName, e.what());
+  }
+}
+
 template <class Decode>
 void DecodePictureFile(const std::string& fileName, std::size_t maxBytes, Decode&& decode) {
-  const auto bytes = files::ReadFileBytes(fileName, maxBytes);
-  if (!bytes) throw std::runtime_error("ファイルを読み込めません: " + fileName);
-  try {
+  ReadingPicture(fileName, [&] {
+    errno = 0;
+    const auto bytes = files::ReadFileBytes(fileName, maxBytes);
+    if (!bytes) throw std::runtime_error(errno ? std::strerror(errno) : "通常のファイルではないか、大きすぎます");
     decode(bytes->data(), bytes->size());
-  } catch (const std::runtime_error& e) {
-    throw std::runtime_error(std::string(e.what()) + " (" + fileName + ")");
-  }
+  });
 }
 
 // Writes the bytes through a temporary file renamed over fileName when complete; a failure

@@ -1,5 +1,6 @@
 // The program on a real X server: the caption a window manager reads, Ctrl held down before the
-// program starts, and the "/U" message at activation. ctest runs it under Xvfb.
+// program starts, the "/U" message at activation, and an error box over the splash. ctest runs it
+// under Xvfb.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -30,6 +31,33 @@ std::vector<std::string> Xdotool(const std::string& args) {
 std::string WindowName(const std::string& window) {
   const auto lines = Xdotool("getwindowname " + window);
   return lines.empty() ? std::string() : lines[0];
+}
+
+// The value of a window property holding a window ("window id # 0x200009"), empty when unset.
+std::string Property(const std::string& window, const std::string& name) {
+  const std::string out = RunCommand("xprop -id " + window + " " + name + " 2>/dev/null");
+  const auto hash = out.find("# ");
+  return hash == std::string::npos ? std::string() : out.substr(hash + 2, out.find('\n', hash) - hash - 2);
+}
+
+struct WindowArea {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool viewable = false;
+};
+
+// Where a window is on the screen and whether it is shown (xwininfo).
+WindowArea AreaOf(const std::string& window) {
+  std::istringstream out(RunCommand("xwininfo -id " + window + " 2>/dev/null"));
+  WindowArea a;
+  auto number = [](const std::string& line) { return std::stoi(line.substr(line.find(':') + 1)); };
+  for (std::string line; std::getline(out, line);) {
+    if (line.find("Absolute upper-left X:") != std::string::npos) a.x = number(line);
+    if (line.find("Absolute upper-left Y:") != std::string::npos) a.y = number(line);
+    if (line.find("  Width:") != std::string::npos) a.width = number(line);
+    if (line.find("  Height:") != std::string::npos) a.height = number(line);
+    if (line.find("Map State: IsViewable") != std::string::npos) a.viewable = true;
+  }
+  return a;
 }
 
 // A key held down on the server while the object lives. The xdotool that presses it stays
@@ -161,4 +189,25 @@ TEST_F(Display, UpdatedMessageAtEveryActivationButNotAfterItsOwnBox) {
     std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(program.MessageBoxes().empty());
   }
+}
+
+TEST_F(Display, AnErrorAtStartUpStandsOverTheSplash) {
+  const std::string picture = pictures.File("x.jpg");
+  WriteAll(picture, ReadAll(SharedTestData("jpeg/history/testorig12.jpg")));
+  TempDir home;
+  Program program(home, {QString::fromStdString(picture)});
+  const auto boxes = program.Windows("^Kestrelframe$", true);
+  ASSERT_EQ(boxes.size(), 1u);
+  // The box belongs to the window it stands over, the splash, so that a window manager keeps it
+  // above the splash, which itself stays on top of every other window.
+  const std::string owner = Property(boxes[0], "WM_TRANSIENT_FOR");
+  ASSERT_FALSE(owner.empty()) << "the error box belongs to no window";
+  const WindowArea splash = AreaOf(owner), box = AreaOf(boxes[0]);
+  EXPECT_TRUE(splash.viewable);
+  EXPECT_EQ(splash.width, 428 + 8) << "the splash: the start picture and its frame";
+  EXPECT_TRUE(box.viewable);
+  const int cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+  EXPECT_TRUE(cx > splash.x && cx < splash.x + splash.width && cy > splash.y && cy < splash.y + splash.height)
+      << "the box " << box.width << "x" << box.height << "+" << box.x << "+" << box.y << " stands over the splash "
+      << splash.width << "x" << splash.height << "+" << splash.x << "+" << splash.y;
 }

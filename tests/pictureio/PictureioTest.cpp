@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -177,11 +178,30 @@ TEST_F(LoadTest, CodecErrorsReachTheCaller) {
   WriteAll(gif, {'G', 'I', 'F', '8', '9', 'a', 1});
   WriteAll(jpg, {0xFF, 0xD8, 0xFF, 0xC0, 0x00});
   WriteAll(bmp, {'B', 'M', 1, 2, 3});
-  for (const std::string& f : {gif, jpg, bmp, dir.File("missing.gif"), dir.File("missing.bmp")}) {
-    SCOPED_TRACE(f);
+  files::CreateDir(dir.File("folder.bmp"));
+  struct Case {
+    std::string file, detail;
+  } cases[] = {
+      {gif, "GIF: "},
+      {jpg, "JPEG: "},
+      {bmp, "BMP: "},
+      {dir.File("missing.gif"), std::strerror(ENOENT)},
+      {dir.File("folder.bmp"), "通常のファイルではないか、大きすぎます"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
     TBitmap picture;
     PictureInfo info;
-    EXPECT_THROW(LoadPicture(picture, info, f), std::runtime_error);
+    try {
+      LoadPicture(picture, info, c.file);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      // A Japanese sentence naming the file, the codec's detail on the next line.
+      const std::string head = "画像ファイル「" + c.file + "」を読み込めません。\n";
+      const std::string text = e.what();
+      EXPECT_EQ(text.substr(0, head.size()), head) << text;
+      EXPECT_EQ(text.substr(head.size(), c.detail.size()), c.detail) << text;
+    }
     EXPECT_TRUE(picture.Empty());
   }
 }
@@ -257,23 +277,50 @@ TEST_F(SaveTest, UnknownExtensionIsAnErrorAndWritesNothing) {
 
 TEST_F(SaveTest, FailuresLeaveTheOldFileIntact) {
   TBitmap empty;
+  const TDateTime old{2019, 4, 5, 6, 7, 8};
   for (const char* name : {"old.jpg", "old.gif", "old.bmp"}) {
     SCOPED_TRACE(name);
     const std::string f = dir.File(name);
     WriteText(f, "old contents");
+    files::SetFileTime(f, old);
     if (std::string(name) != "old.bmp") {
       EXPECT_THROW(SavePicture(empty, info, f), std::runtime_error) << "the encoder refuses an empty picture";
       EXPECT_EQ(ReadText(f), "old contents");
     }
     {
-      // A folder where no temporary file can be made, as on a full or read-only disk.
+      // A folder where no temporary file can be made, as on a read-only disk.
       ReadOnlyGuard guard(dir.Path());
       EXPECT_THROW(SavePicture(picture, info, f), std::runtime_error);
     }
     EXPECT_EQ(ReadText(f), "old contents");
+    EXPECT_EQ(files::GetFileTime(f), old) << "the shot date belongs to a file that was written";
   }
   EXPECT_EQ(Entries(dir.Path()), "old.bmp old.gif old.jpg ") << "no temporary file is left";
   EXPECT_THROW(SavePicture(picture, info, dir.File("no folder/new.jpg")), std::runtime_error);
+}
+
+TEST_F(SaveTest, AFullDiskLeavesTheOldFileAndItsTime) {
+  SmallDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "no full disk to write on: " << disk.Why();
+  const TDateTime old{2019, 4, 5, 6, 7, 8};
+  for (const char* name : {"old.jpg", "old.gif", "old.bmp"}) {
+    WriteText(disk.File(name), std::string("old ") + name);
+    files::SetFileTime(disk.File(name), old);
+  }
+  disk.Fill();
+  for (const char* name : {"old.jpg", "old.gif", "old.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::string f = disk.File(name);
+    try {
+      SavePicture(picture, info, f);
+      ADD_FAILURE() << "saved on a full disk";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(f), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadText(f), std::string("old ") + name);
+    EXPECT_EQ(files::GetFileTime(f), old);
+  }
+  EXPECT_EQ(Entries(disk.Path()), ".filler old.bmp old.gif old.jpg ") << "no temporary file is left";
 }
 
 TEST_F(SaveTest, ConfirmedSaveToANewNameAsksNothing) {

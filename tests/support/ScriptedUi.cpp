@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/SaveDialogName.h"
+
 namespace {
 int FirstButton(TMsgDlgButtons b) {
   switch (b) {
@@ -30,8 +32,10 @@ int ScriptedUi::MessageBox(TMsgDlgType kind, TMsgDlgButtons buttons, const std::
   return a;
 }
 
-bool ScriptedUi::InputQuery(const std::string&, const std::string& prompt, std::string& text) {
+bool ScriptedUi::InputQuery(const std::string& caption, const std::string& prompt, std::string& text) {
+  InputCaptions.push_back(caption);
   InputPrompts.push_back(prompt);
+  InputTexts.push_back(text);
   const auto v = Take(Inputs);
   if (!v) return false;
   text = *v;
@@ -51,8 +55,8 @@ bool ScriptedUi::SaveDialog(TFileDialog& d) {
   SaveDialogs.push_back(d);
   const auto v = Take(SaveAnswers);
   if (!v) return false;
-  d.FileName = v->FileName;
   d.FilterIndex = v->FilterIndex;
+  d.FileName = SaveDialogName(d, v->FileName);
   return true;
 }
 
@@ -66,6 +70,7 @@ bool ScriptedUi::PrintDialog(QPrinter&) {
 
 bool ScriptedUi::ColorDialog(TColor& color) {
   ++ColorDialogs;
+  ColorDialogStarts.push_back(color);
   const auto v = Take(ColorAnswers);
   if (!v) return false;
   color = *v;

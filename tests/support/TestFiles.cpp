@@ -6,7 +6,14 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/Canvas.h"
 
@@ -34,6 +41,60 @@ TempDir::~TempDir() {
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
     std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(path_, ec);
+}
+
+SmallDisk::SmallDisk(std::size_t bytes) {
+  if (geteuid() != 0) {
+    why_ = "mounting a small tmpfs needs root";
+    return;
+  }
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+  if (mount("tmpfs", dir_.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+    why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    return;
+  }
+  mounted_ = true;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) umount2(dir_.Path().c_str(), MNT_DETACH);
+}
+
+void SmallDisk::Fill() {
+  const int fd = open(File(".filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot create the filler file");
+  const std::vector<char> block(4096, 'x');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  while (write(fd, block.data(), 1) > 0) {
+  }
+  close(fd);
+}
+
+RenameCounter::RenameCounter(const std::string& folder) {
+  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  // Creations are watched too: the kernel merges an event into an equal one just before it, and
+  // the temporary file made before each rename keeps two renames apart.
+  if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CREATE) < 0)
+    throw std::runtime_error("cannot watch " + folder);
+}
+
+RenameCounter::~RenameCounter() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int RenameCounter::Count(const std::string& name) {
+  alignas(inotify_event) char buf[64 * 1024];
+  for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) {
+    for (char* p = buf; p < buf + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(p);
+      if (e->len && (e->mask & IN_MOVED_TO)) seen_.emplace_back(e->name);
+      p += sizeof(inotify_event) + e->len;
+    }
+  }
+  int count = 0;
+  for (const std::string& s : seen_) count += s == name;
+  return count;
 }
 
 std::string SharedTestData(const std::string& relative) { return std::string(TESTDATA_PATH) + "/" + relative; }

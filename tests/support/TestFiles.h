@@ -24,6 +24,42 @@ class TempDir {
   std::string path_;
 };
 
+// A tmpfs of a few pages mounted on a fresh folder, for writes that meet a full disk. Mounting
+// needs root; without it Mounted() is false and Why() says why, for the test's skip message.
+class SmallDisk {
+ public:
+  explicit SmallDisk(std::size_t bytes = 256 * 1024);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+  const std::string& Path() const { return dir_.Path(); }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  // Takes every free byte with one filler file.
+  void Fill();
+
+ private:
+  TempDir dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// Counts the files renamed into a folder under one name while the object lives (inotify), as a
+// file written through a temporary file arrives: once per complete write.
+class RenameCounter {
+ public:
+  explicit RenameCounter(const std::string& folder);
+  ~RenameCounter();
+  RenameCounter(const RenameCounter&) = delete;
+  RenameCounter& operator=(const RenameCounter&) = delete;
+  int Count(const std::string& name);  // renames to name seen so far
+
+ private:
+  int fd_ = -1;
+  std::vector<std::string> seen_;
+};
+
 // A file of the shared test pictures (TESTDATA_PATH) or of tests/data.
 std::string SharedTestData(const std::string& relative);
 std::string LocalTestData(const std::string& relative);

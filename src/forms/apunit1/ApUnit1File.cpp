@@ -117,11 +117,14 @@ void TForm1::Save1Click(QObject* Sender) {
   }
   const bool fresh = !files::FileExists(FileNames.CurrentFileName);
   THourGlassCursor hourGlass;
-  SaveWorkPicture(fresh);
+  SaveWorkPicture(FileNames.CurrentFileName, fresh);
 }
 
-void TForm1::SaveWorkPicture(bool asNewPicture) {
-  SavePictureConfirmed(WorkBitmap, Info, FileNames.CurrentFileName);
+void TForm1::SaveWorkPicture(const std::string& name, bool asNewPicture) {
+  // A declined overwrite or a read-only file returns here too, and the window then takes the
+  // name as well; an error leaves every name as it was.
+  SavePictureConfirmed(WorkBitmap, Info, name);
+  FileNames.CurrentFileName = name;
   RefreshThumbOf(FileNames.CurrentFileName);
   FileList1->viewport()->update();
   if (!asNewPicture) return;
@@ -145,8 +148,7 @@ void TForm1::SaveAs1Click(QObject*) {
   THourGlassCursor hourGlass;
   if (!chosen) return;
   FileNames.SaveFilterIndex = d.FilterIndex;
-  FileNames.CurrentFileName = d.FileName;
-  SaveWorkPicture(true);
+  SaveWorkPicture(d.FileName, true);
 }
 
 void TForm1::Print1Click(QObject*) {

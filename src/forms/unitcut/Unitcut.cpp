@@ -108,7 +108,7 @@ TFormCut::TFormCut(QWidget* parent) : QDialog(parent) {
     *edit = new QLineEdit(this);
     (*edit)->setObjectName(name);
     (*edit)->setGeometry(154, y, 68, 22);
-    (*edit)->setMaxLength(6);
+    (*edit)->setMaxLength(kSizeBoxLength);
     (*edit)->setStyleSheet("background: #FFFFE0");
   }
   // Each caption's blanks hold the room of its edit box: the word stands just before the box

@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "platform/Files.h"
+#include "platform/SaveDialogName.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -32,8 +33,19 @@ QStringList QtNameFilters(const std::string& filter) {
   return out;
 }
 
+namespace {
+// The window a message box belongs to. Before the main window is up, the splash keeps itself on
+// top: a box of no window could stay hidden behind it, so the splash owns the box then.
+QWidget* OwnerOfMessageBox() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return w;
+  return nullptr;
+}
+}  // namespace
+
 int QtUi::MessageBox(TMsgDlgType kind, TMsgDlgButtons buttons, const std::string& text, const std::string& caption) {
-  QMessageBox box(QApplication::activeWindow());
+  QMessageBox box(OwnerOfMessageBox());
   box.setText(Q(text));
   box.setWindowTitle(caption.empty() ? QApplication::applicationDisplayName() : Q(caption));
   switch (kind) {
@@ -77,7 +89,12 @@ bool RunFileDialog(TFileDialog& d, QFileDialog::AcceptMode mode, bool preview) {
   if (d.FilterIndex >= 1 && d.FilterIndex <= filters.size()) dlg.selectNameFilter(filters[d.FilterIndex - 1]);
   if (!d.InitialDir.empty()) dlg.setDirectory(Q(d.InitialDir));
   if (!d.FileName.empty()) dlg.selectFile(Q(d.FileName));
-  if (!d.DefaultExt.empty()) dlg.setDefaultSuffix(Q(files::LowerCase(d.DefaultExt)));
+  if (mode == QFileDialog::AcceptSave) {
+    // The program asks before overwriting, about the name with its extension.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
+  } else if (!d.DefaultExt.empty()) {
+    dlg.setDefaultSuffix(Q(files::LowerCase(d.DefaultExt)));
+  }
   if (preview) {
     auto* label = new QLabel(&dlg);
     label->setFixedSize(200, 200);
@@ -89,8 +106,9 @@ bool RunFileDialog(TFileDialog& d, QFileDialog::AcceptMode mode, bool preview) {
     });
   }
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
-  d.FileName = dlg.selectedFiles().first().toStdString();
   d.FilterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
+  const std::string chosen = dlg.selectedFiles().first().toStdString();
+  d.FileName = mode == QFileDialog::AcceptSave ? SaveDialogName(d, chosen) : chosen;
   return true;
 }
 }  // namespace

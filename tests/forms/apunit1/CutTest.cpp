@@ -9,6 +9,7 @@
 
 #include "FormFixture.h"
 #include "forms/unitcut/Unitcut.h"
+#include "platform/Files.h"
 
 namespace {
 // A picture whose pixel (x, y) has R = x & 255, G = y & 255, B = 7.
@@ -169,4 +170,79 @@ TEST(CutSizes, EnterCutsAndShiftEnterAsksFirst) {
   QTest::mouseClick(form->CmdCutExec, Qt::LeftButton);
   EXPECT_EQ(env.ui.ModalShown.size(), 2u);
   EXPECT_EQ(form->WorkBitmap.Width(), 50);
+}
+
+namespace {
+// Types the numbers into the boxes key by key and presses OK.
+void TypeIntoDialog(ScriptedUi& ui, const char* w, const char* h) {
+  ui.Modals.push_back([=](QDialog& d) {
+    auto& cut = static_cast<TFormCut&>(d);
+    for (auto [box, text] : {std::pair{cut.EditW, w}, {cut.EditH, h}}) {
+      box->selectAll();
+      QTest::keyClick(box, Qt::Key_Delete);
+      QTest::keyClicks(box, text);
+    }
+    QTest::mouseClick(cut.BitBtnOK, Qt::LeftButton);
+    return d.result();
+  });
+}
+}  // namespace
+
+TEST(CutSizes, NegativeNumbersTypedCountAsZero) {
+  FormEnv env;
+  auto form = env.Start();
+  Gradient(*form, 640, 480);
+  TypeIntoDialog(env.ui, "-4", "3");
+  QTest::mouseClick(form->BtnSrcCutSize, Qt::LeftButton);
+  EXPECT_EQ(form->Cut.SrcRatioW, 0);
+  EXPECT_EQ(form->Cut.SrcRatioH, 3);
+  EXPECT_EQ(form->lbSrcCutSize->text().toStdString(), "比率の指定なし");
+
+  // The frame drawn afterwards is not held to any ratio, so it follows the mouse.
+  const TRect v = form->View.ViewRect;
+  Drag(form->PaintBox1, Qt::LeftButton, {QPoint(v.Left + 10, v.Top + 10), QPoint(v.Left + 200, v.Top + 60)});
+  EXPECT_LT(form->CutRect.Left, form->CutRect.Right);
+  EXPECT_LT(form->CutRect.Top, form->CutRect.Bottom);
+  EXPECT_GT(form->CutRect.Right - form->CutRect.Left, 2 * (form->CutRect.Bottom - form->CutRect.Top));
+
+  TypeIntoDialog(env.ui, "-640", "480");
+  QTest::mouseClick(form->BtnDstCutSize, Qt::LeftButton);
+  EXPECT_EQ(form->Cut.DstWidth, 0);
+  EXPECT_EQ(form->Cut.DstHeight, 480);
+  EXPECT_EQ(form->lbDstCutSize->text().toStdString(), "W**：H480");
+}
+
+TEST(CutSizes, NumbersTooLongForTheBoxesAreLimitedNotCut) {
+  FormEnv env;
+  files::CreateDir(env.dataHome.Path() + "/TARNLIB");
+  files::CreateDir(env.DataFolderFor("kestrelframe"));
+  WriteText(env.SettingsFor("kestrelframe"),
+            "[Kestrelframe.CutR]\nS_WIDTH=1234567\nS_HEIGHT=3\nD_WIDTH=2000000\nD_HEIGHT=-5\n");
+  auto form = env.Start();
+  EXPECT_EQ(form->Cut.SrcRatioW, 999999);
+  EXPECT_EQ(form->Cut.DstWidth, 999999);
+  EXPECT_EQ(form->Cut.DstHeight, 0);
+  EXPECT_EQ(form->lbSrcCutSize->text().toStdString(), "W999999：H3");
+  EXPECT_EQ(form->lbDstCutSize->text().toStdString(), "W999999：H**");
+
+  // The dialog shows the numbers the window holds, and OK keeps them.
+  std::string shownW, shownH;
+  env.ui.Modals.push_back([&](QDialog& d) {
+    auto& cut = static_cast<TFormCut&>(d);
+    shownW = cut.EditW->text().toStdString();
+    shownH = cut.EditH->text().toStdString();
+    QTest::mouseClick(cut.BitBtnOK, Qt::LeftButton);
+    return d.result();
+  });
+  QTest::mouseClick(form->BtnSrcCutSize, Qt::LeftButton);
+  EXPECT_EQ(shownW, "999999");
+  EXPECT_EQ(shownH, "     3");
+  EXPECT_EQ(form->Cut.SrcRatioW, 999999);
+  EXPECT_EQ(form->Cut.SrcRatioH, 3);
+
+  // Typing can add no seventh digit.
+  TypeIntoDialog(env.ui, "1234567", "720");
+  QTest::mouseClick(form->BtnDstCutSize, Qt::LeftButton);
+  EXPECT_EQ(form->Cut.DstWidth, 123456);
+  EXPECT_EQ(form->Cut.DstHeight, 720);
 }

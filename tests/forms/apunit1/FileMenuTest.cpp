@@ -367,3 +367,131 @@ TEST(FileMenu, EndToEndCameraPhotoCutTo640x480AndSavedAsJpeg) {
   const std::string size = RunCommand("djpeg -pnm '" + out + "' | head -c 20 | sed -n 2p", &status);
   EXPECT_EQ(size, "640 480\n");
 }
+
+TEST(FileMenu, SaveAsGivesATypedNameTheChosenFiltersExtension) {
+  struct Case {
+    int filterIndex;
+    const char* saved;
+    std::vector<uint8_t> head;  // the format's signature
+  } cases[] = {
+      {1, "photo.BMP", {'B', 'M'}},
+      {2, "photo.JPG", {0xFF, 0xD8}},
+      {3, "photo.GIF", {'G', 'I', 'F', '8'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    FormEnv env;
+    auto form = env.Start();
+    env.ui.SaveAnswers.push_back(Chosen(env.pictures.File("photo"), c.filterIndex));
+    form->SaveAs1->trigger();
+    EXPECT_TRUE(env.ui.Messages.empty()) << env.ui.Messages[0].Text;
+    const std::string saved = env.pictures.File(c.saved);
+    ASSERT_TRUE(files::FileExists(saved));
+    EXPECT_FALSE(files::FileExists(env.pictures.File("photo")));
+    const auto bytes = ReadAll(saved);
+    EXPECT_TRUE(std::equal(c.head.begin(), c.head.end(), bytes.begin()));
+    EXPECT_EQ(form->FileNames.CurrentFileName, saved);
+    EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + saved);
+  }
+}
+
+namespace {
+// What the window names and holds, to see that a failed save changed none of it.
+struct WindowNames {
+  std::string current, folder, saveDialog, caption;
+  std::vector<std::string> list, reopen;
+  bool canUndo;
+  explicit WindowNames(const TForm1& f)
+      : current(f.FileNames.CurrentFileName), folder(f.FileNames.CurrentFolder),
+        saveDialog(f.FileNames.SaveDialogFileName), caption(f.windowTitle().toStdString()), list(ListEntries(f)),
+        reopen(VisibleReopen(f)), canUndo(f.CmdUnDo->isEnabled()) {}
+  bool operator==(const WindowNames&) const = default;
+};
+}  // namespace
+
+TEST(FileMenu, AFailedSaveAsSwitchesNothing) {
+  FormEnv env;
+  TempDir locked;
+  const std::string a = MakeBmp(env.pictures.File("a.bmp"), 30, 20, clRed);
+  auto form = env.Start({a});
+  form->CutRect = {0, 0, 10, 10};
+  form->ExecuteCut(false);
+  const WindowNames before(*form);
+  ASSERT_TRUE(before.canUndo);
+
+  const std::string target = locked.File("b.jpg");
+  {
+    ReadOnlyGuard readOnly(locked.Path());
+    env.ui.SaveAnswers.push_back(Chosen(target, 2));
+    form->SaveAs1->trigger();
+  }
+  ASSERT_EQ(env.ui.Messages.size(), 1u);
+  EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
+  EXPECT_NE(env.ui.Messages[0].Text.find(target), std::string::npos) << env.ui.Messages[0].Text;
+  EXPECT_FALSE(files::FileExists(target));
+  EXPECT_TRUE(WindowNames(*form) == before);
+  EXPECT_EQ(form->WorkBitmap.Width(), 10);
+
+  // The next Save writes the name the window showed all along.
+  env.ui.Answers.push_back(mrOk);
+  QTest::mouseClick(form->BtnSave1, Qt::LeftButton);
+  ASSERT_EQ(env.ui.Messages.size(), 2u);
+  EXPECT_EQ(env.ui.Messages[1].Text, "ﾌｧｲﾙ[ " + a + " ]に上書き保存します｡");
+  TBitmap saved;
+  saved.LoadFromFile(a);
+  EXPECT_EQ(saved.Width(), 10);
+}
+
+TEST(FileMenu, ADeclinedOverwriteInSaveAsStillTakesTheName) {
+  FormEnv env;
+  const std::string a = MakeBmp(env.pictures.File("a.bmp"), 30, 20, clRed);
+  const std::string b = MakeBmp(env.pictures.File("b.bmp"), 8, 8, clBlue);
+  auto form = env.Start({a});
+  form->CutRect = {0, 0, 10, 10};
+  form->ExecuteCut(false);
+  const auto old = ReadAll(b);
+  env.ui.Answers.push_back(mrCancel);
+  env.ui.SaveAnswers.push_back(Chosen(b));
+  form->SaveAs1->trigger();
+  ASSERT_EQ(env.ui.Messages.size(), 1u);
+  EXPECT_EQ(env.ui.Messages[0].Kind, mtConfirmation);
+  EXPECT_EQ(ReadAll(b), old);
+  EXPECT_EQ(form->FileNames.CurrentFileName, b);
+  EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + b);
+  EXPECT_FALSE(form->CmdUnDo->isEnabled());
+}
+
+TEST(FileMenu, SavingOnAFullDiskKeepsTheOldFileItsTimeAndTheNames) {
+  SmallDisk disk(4 << 20);
+  if (!disk.Mounted()) GTEST_SKIP() << "no full disk to write on: " << disk.Why();
+  FormEnv env;
+  const std::string photo = disk.File("photo.jpg");
+  WriteAll(photo, ReadAll(SharedTestData("exif/hdr/canon_hdr_NO.jpg")));
+  const TDateTime old{2019, 4, 5, 6, 7, 8};
+  files::SetFileTime(photo, old);
+  auto form = env.Start({photo});
+  ASSERT_EQ(form->FileNames.CurrentFileName, photo);
+  ASSERT_STREQ(form->Info.ShotDate, "2015:02:09 22:47:44");
+  form->CutRect = {0, 0, 100, 100};
+  form->ExecuteCut(false);
+  const auto bytes = ReadAll(photo);
+  disk.Fill();
+  const WindowNames before(*form);
+
+  env.ui.Answers.push_back(mrOk);
+  QTest::mouseClick(form->BtnSave1, Qt::LeftButton);
+  ASSERT_EQ(env.ui.Messages.size(), 2u);
+  EXPECT_EQ(env.ui.Messages[1].Kind, mtError);
+  EXPECT_NE(env.ui.Messages[1].Text.find(photo), std::string::npos) << env.ui.Messages[1].Text;
+  EXPECT_EQ(ReadAll(photo), bytes);
+  EXPECT_EQ(files::GetFileTime(photo), old);
+
+  // Save As onto the full disk: nothing is written and the window keeps its names.
+  const std::string other = disk.File("other.jpg");
+  env.ui.SaveAnswers.push_back(Chosen(other, 2));
+  form->SaveAs1->trigger();
+  ASSERT_EQ(env.ui.Messages.size(), 3u);
+  EXPECT_EQ(env.ui.Messages[2].Kind, mtError);
+  EXPECT_FALSE(files::FileExists(other));
+  EXPECT_TRUE(WindowNames(*form) == before);
+}

@@ -12,6 +12,7 @@
 #include "FormFixture.h"
 #include "platform/Files.h"
 #include "platform/widgets/QtUi.h"
+#include "support/PictureHelpers.h"
 
 namespace {
 const std::string kPrefix = "<TARN: Kestrelframe  Ver 2022.09.26>";
@@ -37,6 +38,34 @@ TEST(Startup, CaptionDataFolderAndSettingsWrittenAtClose) {
   auto again = env.Start();
   EXPECT_EQ(again->Cut.SrcRatioW, 16);
   EXPECT_EQ(again->Cut.SrcRatioH, 9);
+}
+
+TEST(Startup, TheSettingsFileIsWrittenOnceAtClose) {
+  FormEnv env;
+  auto form = env.Start();
+  RenameCounter renames(form->DataFolder);
+  form->Cut.DstWidth = 640;
+  form->close();
+  EXPECT_EQ(renames.Count("kestrelframe.INI"), 1);
+  EXPECT_NE(ReadText(env.SettingsFor("kestrelframe")).find("D_WIDTH=640\n"), std::string::npos);
+}
+
+TEST(Startup, ASettingsFileThatCannotBeWrittenIsReportedAndKept) {
+  FormEnv env;
+  env.Start()->close();
+  const std::string ini = env.SettingsFor("kestrelframe");
+  const std::string old = ReadText(ini);
+  auto form = env.Start();
+  form->Cut.DstWidth = 640;
+  {
+    ReadOnlyGuard readOnly(form->DataFolder);
+    form->close();
+  }
+  ASSERT_EQ(env.ui.Messages.size(), 1u);
+  EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
+  EXPECT_NE(env.ui.Messages[0].Text.find("設定ファイルを書き込めません"), std::string::npos) << env.ui.Messages[0].Text;
+  EXPECT_NE(env.ui.Messages[0].Text.find(ini), std::string::npos) << env.ui.Messages[0].Text;
+  EXPECT_EQ(ReadText(ini), old);
 }
 
 TEST(Startup, AnotherProgramNameGetsItsOwnFolderAndSettings) {
@@ -110,6 +139,38 @@ TEST(Startup, AnUnreadablePictureIsReportedAndForgotten) {
   EXPECT_NE(env.ui.Messages[0].Text.find(broken), std::string::npos) << env.ui.Messages[0].Text;
   EXPECT_EQ(form->FileNames.CurrentFileName, "");
   EXPECT_EQ(form->WorkBitmap.Width(), 420);
+}
+
+TEST(Startup, APictureTheCodecRejectsIsReportedInJapaneseNamingTheFile) {
+  FormEnv env;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* detail;  // the codec's own text, after the sentence
+  } cases[] = {
+      {"x.jpg", ReadAll(SharedTestData("jpeg/history/testorig12.jpg")), "JPEG: Unsupported JPEG data precision 12"},
+      {"x.gif", {'G', 'I', 'F', '8', '9', 'a', 1}, "GIF: No screen descriptor detected"},
+      {"x.bmp", {'B', 'M', 1, 2, 3}, "BMP: ファイルが短すぎます"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = env.pictures.File(c.name);
+    WriteAll(file, c.bytes);
+    const std::string expected = "画像ファイル「" + file + "」を読み込めません。\n" + c.detail;
+    env.ui.Messages.clear();
+    auto form = env.Start({file});
+    ASSERT_EQ(env.ui.Messages.size(), 1u);
+    EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
+    EXPECT_EQ(env.ui.Messages[0].Text, expected);
+
+    // The same when the picture is opened later.
+    TFileDialog chosen;
+    chosen.FileName = file;
+    env.ui.OpenAnswers.push_back(chosen);
+    QTest::mouseClick(form->BtnOpen1, Qt::LeftButton);
+    ASSERT_EQ(env.ui.Messages.size(), 2u);
+    EXPECT_EQ(env.ui.Messages[1].Text, expected);
+  }
 }
 
 TEST(Startup, DownloadModeReadsNoSettingsAndClosesAtFirstActivation) {

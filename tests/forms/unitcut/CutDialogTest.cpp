@@ -48,14 +48,15 @@ class CutDialog : public testing::Test {
 };
 }  // namespace
 
-TEST(CutDialogNumbers, AtolRulesAndSixColumns) {
+TEST(CutDialogNumbers, AtolRulesLimitedToWhatSixColumnsHold) {
   struct Case {
     const char* in;
     int n;
     const char* shown;
-  } cases[] = {{"", 0, ""},         {"  640", 640, "   640"}, {"12ab", 12, "    12"},
-               {"-5", -5, "    -5"}, {"+7", 7, "     7"},    {"x9", 0, ""},
-               {"000", 0, ""},       {"99999999999", 2147483647, "2147483647"}};
+  } cases[] = {{"", 0, ""},          {"  640", 640, "   640"},  {"12ab", 12, "    12"},
+               {"-5", 0, ""},         {"+7", 7, "     7"},      {"x9", 0, ""},
+               {"000", 0, ""},        {"999999", 999999, "999999"}, {"1000000", 999999, "999999"},
+               {"99999999999", 999999, "999999"}, {"-99999999999", 0, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(ReadSizeNumber(c.in), c.n);

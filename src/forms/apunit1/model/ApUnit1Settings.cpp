@@ -1,5 +1,6 @@
 #include "forms/apunit1/model/ApUnit1Settings.h"
 
+#include "forms/unitcut/model/UnitcutSize.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -7,22 +8,23 @@ constexpr const char* kCut = "Kestrelframe.CutR";
 }
 
 TSettings ReadSettings(const std::string& fileName) {
-  const TIniFile ini(fileName);
+  const TMemIniFile ini(fileName);
   TSettings s;
   s.Path1 = ini.ReadString("PATH", "PATH1", "");
   s.Name1 = ini.ReadString("PATH", "NAME1", "");
   s.BgColor = TColor(ini.ReadInteger("FORM", "BGCOLOR", 12632256));
-  s.Cut.SrcRatioW = ini.ReadInteger(kCut, "S_WIDTH", 0);
-  s.Cut.SrcRatioH = ini.ReadInteger(kCut, "S_HEIGHT", 0);
-  s.Cut.DstWidth = ini.ReadInteger(kCut, "D_WIDTH", 0);
-  s.Cut.DstHeight = ini.ReadInteger(kCut, "D_HEIGHT", 0);
+  // The numbers are held as the cut-size dialog can show them, so that its OK keeps them.
+  s.Cut.SrcRatioW = LimitSizeNumber(ini.ReadInteger(kCut, "S_WIDTH", 0));
+  s.Cut.SrcRatioH = LimitSizeNumber(ini.ReadInteger(kCut, "S_HEIGHT", 0));
+  s.Cut.DstWidth = LimitSizeNumber(ini.ReadInteger(kCut, "D_WIDTH", 0));
+  s.Cut.DstHeight = LimitSizeNumber(ini.ReadInteger(kCut, "D_HEIGHT", 0));
   s.Cut.AskSizeEveryCut = ini.ReadBool(kCut, "D_CHECK", false);
   for (int i = 0; i < 10; ++i) s.Reopen[i] = ini.ReadString("REOPEN", "FILE" + std::to_string(i), "");
   return s;
 }
 
 void WriteSettings(const std::string& fileName, const TSettings& s) {
-  TIniFile ini(fileName);
+  TMemIniFile ini(fileName);
   ini.WriteString("PATH", "PATH1", s.Path1);
   ini.WriteString("PATH", "NAME1", s.Name1);
   ini.WriteInteger("FORM", "BGCOLOR", int(s.BgColor));
@@ -32,4 +34,5 @@ void WriteSettings(const std::string& fileName, const TSettings& s) {
   ini.WriteInteger(kCut, "D_HEIGHT", s.Cut.DstHeight);
   ini.WriteBool(kCut, "D_CHECK", s.Cut.AskSizeEveryCut);
   for (int i = 0; i < 10; ++i) ini.WriteString("REOPEN", "FILE" + std::to_string(i), s.Reopen[i]);
+  ini.UpdateFile();
 }

@@ -5,7 +5,8 @@
 
 #include "platform/Types.h"
 
-// The cut's ratio and output size, as the main window keeps them and the file stores them.
+// The cut's ratio and output size, as the main window keeps them and the file stores them:
+// each 0 ... 999999, the numbers the cut-size dialog's boxes hold.
 struct TCutSettings {
   int SrcRatioW = 0, SrcRatioH = 0;  // ratio of the frame, in force when both are nonzero
   int DstWidth = 0, DstHeight = 0;   // output size; 0 = not given, both 0 = no scaling
@@ -20,7 +21,8 @@ struct TSettings {
   std::array<std::string, 10> Reopen;  // captions of the reopen items
 };
 
-// Defaults for a missing file or key.
+// Defaults for a missing file or key; the cut's numbers limited as the dialog limits them.
 TSettings ReadSettings(const std::string& fileName);
-// Throws std::runtime_error when the file cannot be written.
+// Writes the file once, whole, keeping keys of other sections that it already holds; throws
+// std::runtime_error when it cannot be written, and the old file is then untouched.
 void WriteSettings(const std::string& fileName, const TSettings& s);

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdio>
+
+int LimitSizeNumber(long long n) { return int(std::clamp<long long>(n, 0, kMaxSizeNumber)); }
 
 int ReadSizeNumber(const std::string& text) {
   std::size_t i = 0;
@@ -13,8 +14,7 @@ int ReadSizeNumber(const std::string& text) {
   long long v = 0;
   for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
     v = std::min<long long>(v * 10 + (text[i] - '0'), 1LL << 40);
-  if (negative) v = -v;
-  return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+  return LimitSizeNumber(negative ? -v : v);
 }
 
 std::string SizeText(int n) {

@@ -6,8 +6,14 @@
 
 #include "platform/Types.h"
 
+// The boxes hold six characters, so the largest number is 999999.
+inline constexpr int kSizeBoxLength = 6;
+inline constexpr int kMaxSizeNumber = 999999;
+// A number as the boxes and the main window keep it: a negative one counts as 0, one too long
+// for a box as kMaxSizeNumber.
+int LimitSizeNumber(long long n);
 // The C library's atol rules (leading blanks, a sign, digits up to the first other character,
-// 0 when there are none), clamped to 32 bits.
+// 0 when there are none), then LimitSizeNumber.
 int ReadSizeNumber(const std::string& text);
 // Right-aligned in six characters, or empty for 0.
 std::string SizeText(int n);

@@ -1,8 +1,11 @@
 // The settings file: every key, its order, defaults, and the reopen list built from it.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "forms/apunit1/model/ApUnit1Reopen.h"
 #include "forms/apunit1/model/ApUnit1Settings.h"
+#include "support/PictureHelpers.h"
 #include "support/TestFiles.h"
 
 TEST(SettingsFile, RoundTripAndKeyOrder) {
@@ -14,14 +17,16 @@ TEST(SettingsFile, RoundTripAndKeyOrder) {
   s.Cut.SrcRatioW = 4;
   s.Cut.SrcRatioH = 3;
   s.Cut.DstWidth = 640;
-  s.Cut.DstHeight = -2;
+  s.Cut.DstHeight = 720;
   s.Cut.AskSizeEveryCut = true;
   for (int i = 0; i < 10; ++i) s.Reopen[i] = "/p/" + std::to_string(i) + ".bmp";
+  RenameCounter renames(dir.Path());
   WriteSettings(dir.File("k.INI"), s);
+  EXPECT_EQ(renames.Count("k.INI"), 1) << "written once, whole";
 
   std::string expected =
       "[PATH]\nPATH1=/home/u/写真/\nNAME1=/home/u/写真/a.jpg\n\n[FORM]\nBGCOLOR=1193046\n\n"
-      "[Kestrelframe.CutR]\nS_WIDTH=4\nS_HEIGHT=3\nD_WIDTH=640\nD_HEIGHT=-2\nD_CHECK=1\n\n[REOPEN]\n";
+      "[Kestrelframe.CutR]\nS_WIDTH=4\nS_HEIGHT=3\nD_WIDTH=640\nD_HEIGHT=720\nD_CHECK=1\n\n[REOPEN]\n";
   for (int i = 0; i < 10; ++i) expected += "FILE" + std::to_string(i) + "=/p/" + std::to_string(i) + ".bmp\n";
   EXPECT_EQ(ReadText(dir.File("k.INI")), expected);
 
@@ -32,9 +37,22 @@ TEST(SettingsFile, RoundTripAndKeyOrder) {
   EXPECT_EQ(r.Cut.SrcRatioW, 4);
   EXPECT_EQ(r.Cut.SrcRatioH, 3);
   EXPECT_EQ(r.Cut.DstWidth, 640);
-  EXPECT_EQ(r.Cut.DstHeight, -2);
+  EXPECT_EQ(r.Cut.DstHeight, 720);
   EXPECT_TRUE(r.Cut.AskSizeEveryCut);
   EXPECT_EQ(r.Reopen, s.Reopen);
+}
+
+TEST(SettingsFile, AFailedWriteLeavesTheOldFileAndThrows) {
+  TempDir dir;
+  const std::string name = dir.File("k.INI");
+  WriteText(name, "[PATH]\nPATH1=/old/\n");
+  TSettings s;
+  s.Path1 = "/new/";
+  {
+    ReadOnlyGuard readOnly(dir.Path());
+    EXPECT_THROW(WriteSettings(name, s), std::runtime_error);
+  }
+  EXPECT_EQ(ReadText(name), "[PATH]\nPATH1=/old/\n");
 }
 
 TEST(SettingsFile, DefaultsForAMissingFileOrKey) {
@@ -63,6 +81,26 @@ TEST(SettingsFile, AskEveryCutReadsAnyNonzeroIntegerAsTrue) {
     SCOPED_TRACE(c.value);
     WriteText(dir.File("k.INI"), std::string("[Kestrelframe.CutR]\nD_CHECK=") + c.value + "\n");
     EXPECT_EQ(ReadSettings(dir.File("k.INI")).Cut.AskSizeEveryCut, c.expected);
+  }
+}
+
+TEST(SettingsFile, CutNumbersAreLimitedToWhatTheDialogHolds) {
+  TempDir dir;
+  struct Case {
+    const char* value;
+    int expected;
+  } cases[] = {{"640", 640}, {"999999", 999999}, {"1000000", 999999}, {"2147483647", 999999},
+               {"-4", 0},    {"-2147483648", 0}, {"99999999999", 0}};  // not a 32-bit number: the default
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string text = "[Kestrelframe.CutR]\n";
+    for (const char* key : {"S_WIDTH", "S_HEIGHT", "D_WIDTH", "D_HEIGHT"}) text += std::string(key) + "=" + c.value + "\n";
+    WriteText(dir.File("k.INI"), text);
+    const TCutSettings r = ReadSettings(dir.File("k.INI")).Cut;
+    EXPECT_EQ(r.SrcRatioW, c.expected);
+    EXPECT_EQ(r.SrcRatioH, c.expected);
+    EXPECT_EQ(r.DstWidth, c.expected);
+    EXPECT_EQ(r.DstHeight, c.expected);
   }
 }
 
