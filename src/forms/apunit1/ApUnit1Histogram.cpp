@@ -12,6 +12,8 @@ void TForm1::Panel3DblClick(QObject*) {
 }
 
 void TForm1::HistogramClosed() {
+  // Quitting closes the window after the main window has deleted this run's history files.
+  if (!isVisible()) return;
   // The step is recorded here, where the picture changes: one taken at the showing would hold
   // the picture before the grey, and redo could never bring the grey one back.
   // The window was not modal: a picture made larger meanwhile may have left the frame outside

@@ -7,6 +7,7 @@
 
 #include "FormFixture.h"
 #include "forms/unithistogram/Unithistogram.h"
+#include "platform/Files.h"
 #include "support/Pixels.h"
 
 namespace {
@@ -111,4 +112,13 @@ TEST_F(HistogramHandOver, APictureEnlargedMeanwhileLeavesNoFrameOutsideTheGreyOn
   QTest::mouseClick(form->CmdReDo, Qt::LeftButton);
   EXPECT_EQ(form->WorkBitmap.Width(), 64);
   EXPECT_EQ(form->CutRect, (TRect{0, 0, 64, 32}));
+}
+
+TEST_F(HistogramHandOver, QuittingWithTheWindowOpenLeavesNoHistoryFile) {
+  Open();
+  // The main window closes first; quitting then closes every window left.
+  form->close();
+  form->fmHistogram->close();
+  EXPECT_FALSE(form->fmHistogram->isVisible());
+  EXPECT_TRUE(files::FindFiles(env.DataFolderFor("kestrelframe"), "Undo*").empty());
 }
