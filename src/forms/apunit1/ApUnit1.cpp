@@ -76,7 +76,6 @@ void TForm1::BuildLayout() {
   middle->setSpacing(0);
   Panel3 = MakePanel(central, "Panel3", 16761024);
   Panel3->setFixedWidth(129);
-  OnDoubleClick(Panel3, [this] { Panel3DblClick(Panel3); });
   middle->addWidget(Panel3);
 
   BuildCutPanel();

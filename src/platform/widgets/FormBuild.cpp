@@ -5,11 +5,8 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
-
-#include "platform/widgets/Guard.h"
 
 namespace {
 // Watches a widget's enabled state for one menu item; lives as long as the item.
@@ -27,26 +24,6 @@ class EnabledFollower : public QObject {
  private:
   QAction* item_;
   QWidget* widget_;
-};
-
-// Runs a handler on the left double clicks that land on a widget's own area; lives as long as it.
-class DoubleClickWatcher : public QObject {
- public:
-  DoubleClickWatcher(QWidget* w, std::function<void()> handler) : QObject(w), widget_(w), handler_(std::move(handler)) {
-    w->installEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched != widget_ || e->type() != QEvent::MouseButtonDblClick) return false;
-    const auto* m = static_cast<QMouseEvent*>(e);
-    // A child's double click that it did not take reaches the widget too; it is not ours.
-    if (m->button() != Qt::LeftButton || widget_->childAt(m->position().toPoint())) return false;
-    Guard(handler_);
-    return true;
-  }
-
- private:
-  QWidget* widget_;
-  std::function<void()> handler_;
 };
 }  // namespace
 
@@ -74,8 +51,6 @@ void SetUpButton(QAbstractButton* b, const char* name, const char* caption, cons
 }
 
 void FollowEnabled(QAction* item, QWidget* widget) { new EnabledFollower(item, widget); }
-
-void OnDoubleClick(QWidget* w, std::function<void()> handler) { new DoubleClickWatcher(w, std::move(handler)); }
 
 void CentreOnScreen(QWidget* w) {
   if (const QScreen* s = QGuiApplication::primaryScreen()) w->move(s->geometry().center() - w->rect().center());

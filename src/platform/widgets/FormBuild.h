@@ -3,7 +3,6 @@
 #pragma once
 #include <QPalette>
 #include <QString>
-#include <functional>
 
 #include "platform/Types.h"
 
@@ -34,9 +33,6 @@ Button* MakeButton(QWidget* parent, const char* name, const char* caption, const
 
 // From now on the menu item is enabled exactly when the widget is, whoever changes the widget.
 void FollowEnabled(QAction* item, QWidget* widget);
-
-// From now on a left double click on w's own area (not on one of its children) runs handler.
-void OnDoubleClick(QWidget* w, std::function<void()> handler);
 
 // Moves a top-level window so that it stands in the middle of the primary screen.
 void CentreOnScreen(QWidget* w);
