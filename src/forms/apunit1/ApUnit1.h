@@ -30,6 +30,8 @@ class QToolButton;
 class QWindow;
 class TClickLabel;
 class TFormCut;
+class TfmDateEnter;
+class TfmHistogram;
 class TPaintBox;
 class TSpeedButton;
 class TfmOpening;
@@ -136,6 +138,12 @@ class TForm1 : public QMainWindow {
   // Windows of its own.
   TfmOpening* fmOpening = nullptr;
   TFormCut* FormCut = nullptr;
+  // Histogram window (ApUnit1Histogram.cpp), made by CreateToolWindows.
+  TfmHistogram* fmHistogram = nullptr;
+  // Shot-date entry window (ApUnit1DateEnter.cpp): the menu item in Insert1 and the window,
+  // made by CreateToolWindows.
+  QAction* ShotDate1999;
+  TfmDateEnter* fmDateEnter = nullptr;
 
   // Start-up and close.
   void FormCreate();
@@ -214,6 +222,14 @@ class TForm1 : public QMainWindow {
   void CmdPaste1Click(QObject* Sender);
   void Paint1PopupMenuPopup(QObject* Sender);
   void ClipboardPreviewRefresh();  // at every activation of the program, after a copy and an exchange
+
+  // Histogram window: opened on a double click on Panel3's own area; its closing is a history
+  // step and repaints.
+  void Panel3DblClick(QObject* Sender);
+  void HistogramClosed();
+
+  // Shot-date entry window.
+  void ShotDateEnterClick(QObject* Sender);
 
   // Open, save, print and reopen.
   void File1Click(QObject* Sender);
