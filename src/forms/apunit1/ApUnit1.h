@@ -281,6 +281,8 @@ class TForm1 : public QMainWindow {
   void FocusWindowChanged(QWindow* now);
   void ShowClipboardPreview(const TBitmap* picture);  // nullptr: no picture on the clipboard
   void ShowMemoryPreview();
+  // The clipboard's picture beside the working image by paste, or as the picture when there is none.
+  void PasteBeside(void (*paste)(TBitmap& bmp, TBitmap& pic));
 
   TStartup startup_;
   bool shown_ = false;

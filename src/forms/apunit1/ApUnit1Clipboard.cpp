@@ -213,24 +213,17 @@ void TForm1::Paste1Click(QObject* Sender) {
   ShowPicture(false);
 }
 
-void TForm1::PasteRight1Click(QObject*) {
-  TBitmap picture;
-  if (!ClipboardPictureOrMessage(picture)) return;
-  RunWholePicture(
-      [&] {
-        if (WorkBitmap.Empty()) WorkBitmap.Swap(picture);
-        else PasteRight(WorkBitmap, picture);
-      },
-      true);
-}
+void TForm1::PasteRight1Click(QObject*) { PasteBeside(PasteRight); }
 
-void TForm1::PasteRight2Click(QObject*) {
+void TForm1::PasteRight2Click(QObject*) { PasteBeside(PasteRightEqualHeight); }
+
+void TForm1::PasteBeside(void (*paste)(TBitmap& bmp, TBitmap& pic)) {
   TBitmap picture;
   if (!ClipboardPictureOrMessage(picture)) return;
   RunWholePicture(
       [&] {
         if (WorkBitmap.Empty()) WorkBitmap.Swap(picture);
-        else PasteRightEqualHeight(WorkBitmap, picture);
+        else paste(WorkBitmap, picture);
       },
       true);
 }

@@ -54,6 +54,12 @@ uint32_t BlueScreen(int x, int y, int w, int h) {
   return edge ? Pix(20, 40, 200) : Photo(x, y) & kBgr;
 }
 
+// A w × h blue-screen picture made and put on the clipboard.
+void OfferBlueScreen(TBitmap& pic, int w, int h) {
+  Make(pic, w, h, [&](int x, int y) { return BlueScreen(x, y, w, h); });
+  SetClipboardPicture(pic);
+}
+
 class Clipboard : public testing::Test {
  public:
   void SetUp() override {
@@ -295,10 +301,8 @@ TEST_F(Clipboard, PasteIntoTheFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Prepare(kFrame, c.ellipse);
-    TBitmap pic;
-    Make(pic, c.w, c.h, [&](int x, int y) { return BlueScreen(x, y, c.w, c.h); });
-    SetClipboardPicture(pic);
-    TBitmap want, before;
+    TBitmap pic, want, before;
+    OfferBlueScreen(pic, c.w, c.h);
     want.Assign(form->WorkBitmap);
     before.Assign(form->WorkBitmap);
     PasteIntoFrame(want, kFrame, c.ellipse, c.held.Alt, c.action == &TForm1::Paste2, pic);
@@ -599,10 +603,8 @@ TEST_F(Clipboard, PatternPasteButtons) {
     SCOPED_TRACE(c.name);
     const TRect frame{20, 16, 200, 136};
     Prepare(frame, c.ellipse, 240, 160);
-    TBitmap pic;
-    Make(pic, c.w, c.h, [&](int x, int y) { return BlueScreen(x, y, c.w, c.h); });
-    SetClipboardPicture(pic);
-    TBitmap want, before;
+    TBitmap pic, want, before;
+    OfferBlueScreen(pic, c.w, c.h);
     want.Assign(form->WorkBitmap);
     before.Assign(form->WorkBitmap);
     ASSERT_TRUE(PatternPaste(want, frame, c.pattern, pic));
