@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringEncoder>
 #include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 
 #include "pictureio/PictureioThumbs.h"
 
@@ -122,6 +122,16 @@ std::string ThumbIndexLine(int cell, const std::string& shotDate, const std::str
          entry;
 }
 
-int IndexLineCell(const std::string& line) { return std::atoi(line.substr(0, 5).c_str()); }
+int IndexLineCell(const std::string& line) {
+  // "%5d": blanks, an optional sign, digits; read in place, as the timer reads every line.
+  std::size_t i = 0;
+  const std::size_t end = std::min<std::size_t>(line.size(), 5);
+  while (i < end && line[i] == ' ') ++i;
+  const bool negative = i < end && line[i] == '-';
+  if (negative) ++i;
+  int v = 0;
+  for (; i < end && line[i] >= '0' && line[i] <= '9'; ++i) v = v * 10 + (line[i] - '0');
+  return negative ? -v : v;
+}
 
 std::string IndexLineEntry(const std::string& line) { return SjisPart(line, kEntryPosition); }

@@ -144,6 +144,7 @@ class TForm1 : public QMainWindow {
   void CmdReDoClick(QObject* Sender);
   void Edit1Click(QObject* Sender);
   void DeleteUndoFiles();
+  void ReportUndoWriteFailures();  // shows the history writes that failed since the last report
 
   // Cut sizes and the cut.
   void BtnSrcCutSizeClick(QObject* Sender);

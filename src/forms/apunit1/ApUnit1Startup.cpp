@@ -69,7 +69,11 @@ void TForm1::FormCreate() {
   PaintButtonFaces();
 
   UndoRunId = TheUi().TickCount();
-  UndoRing = TUndoRing(DataFolder, UndoRunId);
+  UndoRing.Open(DataFolder, UndoRunId);
+  // A history file that cannot be written is reported from the window's own thread.
+  UndoRing.OnWriteFailed = [this] {
+    QMetaObject::invokeMethod(this, [this] { ReportUndoWriteFailures(); }, Qt::QueuedConnection);
+  };
   ViewBitmap.SetPixelFormat(pf32bit);
   FormCut = new TFormCut(this);
   LoadSettings();
