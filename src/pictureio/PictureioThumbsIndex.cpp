@@ -55,8 +55,10 @@ int CharWidth(char32_t c) {
 
 // Byte offset in s where position `position` starts (s.size() when the text is shorter).
 std::size_t OffsetOf(const std::string& s, int position) {
+  // ASCII takes one byte and one position: skipped without decoding, as most lines are.
   std::size_t i = 0;
   int at = 1;
+  while (i < s.size() && at < position && static_cast<unsigned char>(s[i]) < 0x80) ++i, ++at;
   while (i < s.size() && at < position) {
     const Unit u = NextUnit(s, i);
     at += CharWidth(u.Code);
