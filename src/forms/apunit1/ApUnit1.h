@@ -272,8 +272,8 @@ class TForm1 : public QMainWindow {
   void FrameArrowKey(TArrowKey key, Qt::KeyboardModifiers Shift);
   bool DownloadMode() const;
   void FocusWindowChanged(QWindow* now);
-  // The folder list: its controls and menus, the mouse on its rows, a double click on its
-  // caption bar, its height in whole rows, and the refill after renames (which opens the selected
+  // The folder list: its controls and menus, the mouse on its rows, its height in whole rows,
+  // and the refill after renames (which opens the selected
   // entry, then raises the renames' error, when given).
   void BuildFolderList();
   bool FolderListEvent(QObject* watched, QEvent* e);
