@@ -200,7 +200,10 @@ void TForm1::Paste1Click(QObject* Sender) {
     RunWholePicture(
         [&] {
           WorkBitmap.Swap(picture);
+          // The list empties with its thumbnails and its count.
           FileList1->clear();
+          Thumbs.SyncThumbIndex({});
+          ShowFileCount();
           FileNames.CurrentFileName = files::ExtractFilePath(FileNames.CurrentFileName) + "New.jpg";
           std::snprintf(Info.ShotDate, sizeof Info.ShotDate, "%s", DateTimeToShotDate(TheUi().Now()).c_str());
         },

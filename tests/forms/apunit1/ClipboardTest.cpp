@@ -392,6 +392,7 @@ TEST(ClipboardNewPicture, PasteOverTheWholePictureMakesANewPictureNamedNewJpg) {
   auto form = env.Start({file});
   ASSERT_EQ(form->FileNames.CurrentFileName, file);
   ASSERT_GT(form->FileList1->count(), 0);
+  ASSERT_NE(form->lbFileSu->text().toStdString(), "(  0/0)");
   TBitmap pic;
   Make(pic, 23, 17, Photo);
   SetClipboardPicture(pic);
@@ -407,6 +408,7 @@ TEST(ClipboardNewPicture, PasteOverTheWholePictureMakesANewPictureNamedNewJpg) {
   EXPECT_EQ(form->FileNames.CurrentFileName, name);
   EXPECT_EQ(form->windowTitle().toStdString(), form->TitlePrefix + name);
   EXPECT_EQ(form->FileList1->count(), 0);
+  EXPECT_EQ(form->lbFileSu->text().toStdString(), "(  0/0)");
   EXPECT_STREQ(form->Info.ShotDate, "2024:05:06 07:08:09");  // the Ui's clock
   EXPECT_EQ(form->CutRect, (TRect{0, 0, 23, 17}));
   EXPECT_EQ(form->UndoRing.Pos(), top + 1);
