@@ -226,6 +226,44 @@ TEST(Files, WriteFileAtomicReplacesOrLeavesTheOldFile) {
   EXPECT_EQ(st.st_size, 0);
 }
 
+// A file written as it arrives: hidden under a temporary name until Commit gives it its mode and
+// its name; one left uncommitted, or whose writing failed, leaves nothing and the old file.
+TEST(Files, AtomicFileAppearsOnlyWhenCommitted) {
+  TempDir dir;
+  const std::string f = dir.File("prog");
+  WriteText(f, "old");
+  {
+    TAtomicFile file(f);
+    ASSERT_TRUE(file.Ok()) << file.Error();
+    const ByteRange part{"half", 4};
+    ASSERT_TRUE(file.Write(std::span(&part, 1)));
+    EXPECT_EQ(EntryNames(dir.Path()).size(), 2u);
+    EXPECT_EQ(ReadText(f), "old");
+  }
+  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"prog"});
+  EXPECT_EQ(ReadText(f), "old");
+
+  {
+    TAtomicFile file(f);
+    const ByteRange parts[] = {{"#!/bin/sh", 9}, {"\n", 1}};
+    ASSERT_TRUE(file.Write(parts));
+    struct stat st {};
+    ASSERT_EQ(fstat(file.Fd(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0111, 0u) << "executable before it is complete";
+    ASSERT_TRUE(file.Commit(0755)) << file.Error();
+  }
+  EXPECT_EQ(ReadText(f), "#!/bin/sh\n");
+  struct stat st {};
+  ASSERT_EQ(stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"prog"});
+
+  TAtomicFile nowhere(dir.File("missing/prog"));
+  EXPECT_FALSE(nowhere.Ok());
+  EXPECT_NE(nowhere.Error().find(dir.File("missing/prog")), std::string::npos) << nowhere.Error();
+  EXPECT_FALSE(nowhere.Commit(0755));
+}
+
 // A file made of pieces: written in order, empty pieces skipped, more pieces than one writev call
 // takes; a disk that refuses the data part way leaves the old file and no temporary.
 TEST(Files, WriteFileAtomicFromPieces) {

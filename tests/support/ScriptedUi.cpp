@@ -89,5 +89,5 @@ bool ScriptedUi::ShellOpen(const std::string& target) {
 
 bool ScriptedUi::StartElevated(const std::string& program, const std::string& params) {
   ElevatedStarts.push_back(program + (params.empty() ? "" : " " + params));
-  return true;
+  return ElevatedStartWorks;
 }

@@ -36,6 +36,7 @@ class ScriptedUi : public Ui {
   // Runs while the dialog is shown: set its controls, click its buttons, return the result
   // (e.g. dialog.result() after clicking OK). Without a script the dialog is cancelled.
   std::deque<std::function<int(QDialog&)>> Modals;
+  bool ElevatedStartWorks = true;  // false: as when pkexec is missing
   std::function<void(const Message&)> OnMessage;  // e.g. to fail on an unexpected message
 
   TShiftState Held;
