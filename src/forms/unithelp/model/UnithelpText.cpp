@@ -11,7 +11,7 @@ constexpr std::size_t kMaxHelpBytes = 16 * 1024 * 1024;
 
 std::string HelpFileName(const std::string& programFile) {
   const std::string folder = files::ExtractFilePath(programFile);
-  for (const std::string& name : {folder + "Help.txt", folder + "../share/kestrelframe/Help.txt"})
+  for (const std::string& name : {folder + "Help.txt", folder + KESTREL_SHARE_FROM_BIN + "Help.txt"})
     if (files::FileExists(name)) return name;
   return {};
 }
