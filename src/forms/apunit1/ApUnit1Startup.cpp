@@ -20,6 +20,7 @@
 #include "forms/common/FaceButtons.h"
 #include "forms/unitcut/Unitcut.h"
 #include "forms/unitopening/Unitopening.h"
+#include "forms/webupdate/Webupdate.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
 #include "platform/Ui.h"
@@ -57,7 +58,13 @@ std::string TForm1::SettingsFileName() const { return DataFolder + ExeBaseName +
 
 void TForm1::FormCreate() {
   setWindowState(windowState() | Qt::WindowMaximized);
-  if (DownloadMode()) return;
+  // Made before every other window: the download mode needs it at once.
+  fmWebUpdate = new TfmWebUpdate(startup_.ProgramFile, this);
+  if (DownloadMode()) {
+    fmWebUpdate->CurrentVersion = VersionText;
+    fmWebUpdate->RunUpdateCheck(true);
+    return;
+  }
 
   // A folder of its own under the user's data home, else the program's folder.
   ExeBaseName = ExeBaseNameOf(startup_.ProgramFile);

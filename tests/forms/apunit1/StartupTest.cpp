@@ -12,6 +12,7 @@
 #include "FormFixture.h"
 #include "platform/Files.h"
 #include "platform/widgets/QtUi.h"
+#include "support/HttpServer.h"
 #include "support/PictureHelpers.h"
 
 namespace {
@@ -181,7 +182,9 @@ TEST(Startup, DownloadModeReadsNoSettingsAndClosesAtFirstActivation) {
     files::CreateDir(env.DataFolderFor("kestrelframe"));
     const std::string settings = "[Kestrelframe.CutR]\nS_WIDTH=5\n";
     WriteText(env.SettingsFor("kestrelframe"), settings);
+    setenv("KESTRELFRAME_UPDATE_URL", LoopbackHttpServer::RefusedUrl().c_str(), 1);
     auto form = env.Start({sw});
+    unsetenv("KESTRELFRAME_UPDATE_URL");
     EXPECT_EQ(form->Cut.SrcRatioW, 0);
     EXPECT_EQ(form->DataFolder, "");
     form->activateWindow();
