@@ -6,10 +6,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
 #include "FormFixture.h"
+#include "forms/unitopening/Unitopening.h"
 #include "platform/Files.h"
 #include "platform/widgets/QtUi.h"
 #include "support/HttpServer.h"
@@ -172,6 +174,20 @@ TEST(Startup, APictureTheCodecRejectsIsReportedInJapaneseNamingTheFile) {
     ASSERT_EQ(env.ui.Messages.size(), 2u);
     EXPECT_EQ(env.ui.Messages[1].Text, expected);
   }
+}
+
+TEST(Startup, TheSplashShowsTheStartPictureUntilTheFirstShow) {
+  FormEnv env;
+  TForm1 form(TStartup{env.programDir.File("kestrelframe"), {}});
+  QPointer<TfmOpening> splash = form.fmOpening;
+  ASSERT_FALSE(splash.isNull());
+  EXPECT_TRUE(splash->isVisible());
+  EXPECT_EQ(splash->width(), form.Image1.Width() + 8);
+  EXPECT_EQ(splash->Image1->pixmap().size(), QSize(form.Image1.Width(), form.Image1.Height()));
+  form.show();
+  EXPECT_EQ(form.fmOpening, nullptr);
+  EXPECT_TRUE(splash.isNull() || !splash->isVisible());
+  QApplication::processEvents();
 }
 
 TEST(Startup, DownloadModeReadsNoSettingsAndClosesAtFirstActivation) {
