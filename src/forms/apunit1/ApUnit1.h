@@ -29,6 +29,8 @@ class QSplitter;
 class QToolButton;
 class QWindow;
 class TFormCut;
+class TfmDateEnter;
+class TfmHistogram;
 class TPaintBox;
 class TSpeedButton;
 class TfmOpening;
@@ -126,6 +128,12 @@ class TForm1 : public QMainWindow {
   // Windows of its own.
   TfmOpening* fmOpening = nullptr;
   TFormCut* FormCut = nullptr;
+  // Histogram window (ApUnit1Histogram.cpp), made by CreateToolWindows.
+  TfmHistogram* fmHistogram = nullptr;
+  // Shot-date entry window (ApUnit1DateEnter.cpp): the menu item in Insert1 and the window,
+  // made by CreateToolWindows.
+  QAction* ShotDate1999;
+  TfmDateEnter* fmDateEnter = nullptr;
 
   // Help, version history and version check (ApUnit1Help.cpp): the items of the Help menu and
   // their windows, made once (fmWebUpdate by FormCreate, before everything else).
@@ -201,6 +209,14 @@ class TForm1 : public QMainWindow {
   void DrawTextClick(QObject* Sender);
   void ShotDateClick(QObject* Sender);
   void lbHomePageClick(QObject* Sender);
+
+  // Histogram window: opened on a double click on Panel3's own area; its closing is a history
+  // step and repaints.
+  void Panel3DblClick(QObject* Sender);
+  void HistogramClosed();
+
+  // Shot-date entry window.
+  void ShotDateEnterClick(QObject* Sender);
 
   // Open, save, print and reopen.
   void File1Click(QObject* Sender);

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace {
 // Watches a widget's enabled state for one menu item; lives as long as the item.
