@@ -35,13 +35,6 @@ int InChild(bool asNobody, Body body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> EntryNames(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace
 
 TEST(Files, FindFilesMatchesPatternsAndTellsFolders) {
@@ -201,7 +194,7 @@ TEST(Files, WriteFileAtomicReplacesOrLeavesTheOldFile) {
   });
   EXPECT_EQ(rc, 1);  // failed, and the message names the file
   EXPECT_EQ(ReadText(f), old);
-  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"f.txt"});  // no temporary left
+  EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"f.txt"});  // no temporary left
 
   // A folder the process may not write in.
   chmod(dir.Path().c_str(), 0755);
@@ -237,10 +230,10 @@ TEST(Files, AtomicFileAppearsOnlyWhenCommitted) {
     ASSERT_TRUE(file.Ok()) << file.Error();
     const ByteRange part{"half", 4};
     ASSERT_TRUE(file.Write(std::span(&part, 1)));
-    EXPECT_EQ(EntryNames(dir.Path()).size(), 2u);
+    EXPECT_EQ(FileNamesIn(dir.Path()).size(), 2u);
     EXPECT_EQ(ReadText(f), "old");
   }
-  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"prog"});
+  EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"prog"});
   EXPECT_EQ(ReadText(f), "old");
 
   {
@@ -256,7 +249,7 @@ TEST(Files, AtomicFileAppearsOnlyWhenCommitted) {
   struct stat st {};
   ASSERT_EQ(stat(f.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
-  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"prog"});
+  EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"prog"});
 
   TAtomicFile nowhere(dir.File("missing/prog"));
   EXPECT_FALSE(nowhere.Ok());
@@ -292,7 +285,7 @@ TEST(Files, WriteFileAtomicFromPieces) {
   });
   EXPECT_EQ(rc, 1);
   EXPECT_EQ(ReadText(f), want);
-  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"f.bin"});
+  EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"f.bin"});
 }
 
 TEST(Files, NameParts) {

@@ -90,6 +90,13 @@ THttpReply RedirectTo(const std::string& location, int status) {
   return r;
 }
 
+void PublishNewerVersion(LoopbackHttpServer& server, const std::string& folder, const std::string& updater) {
+  server.Route(folder + "version_info.dat",
+               Answer("[Kestrelframe]\nVersion=2022.10.01\nURL=" + server.Url("/latest") + "\n"));
+  server.Route("/latest", RedirectTo("/files/Kestrelframe_Update"));
+  server.Route("/files/Kestrelframe_Update", Answer(updater));
+}
+
 TTestCertificate::TTestCertificate() {
   static TempDir dir;
   Folder = dir.Path();

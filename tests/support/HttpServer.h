@@ -39,6 +39,12 @@ struct TTestCertificate {
   std::string Folder, CertFile, KeyFile;
 };
 
+class LoopbackHttpServer;
+
+// An update server: version 2022.10.01 in folder + "version_info.dat", its updater reached at
+// "/latest" through a redirect to "/files/Kestrelframe_Update".
+void PublishNewerVersion(LoopbackHttpServer& server, const std::string& folder, const std::string& updater);
+
 class LoopbackHttpServer {
  public:
   LoopbackHttpServer();

@@ -22,6 +22,12 @@ std::optional<T> Take(std::deque<std::optional<T>>& q) {
 }
 }  // namespace
 
+std::vector<std::string> ScriptedUi::MessageTexts() const {
+  std::vector<std::string> texts;
+  for (const Message& m : Messages) texts.push_back(m.Text);
+  return texts;
+}
+
 int ScriptedUi::MessageBox(TMsgDlgType kind, TMsgDlgButtons buttons, const std::string& text,
                            const std::string& caption) {
   Messages.push_back({kind, buttons, text, caption});

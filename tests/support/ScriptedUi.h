@@ -19,6 +19,7 @@ class ScriptedUi : public Ui {
 
   // What was shown.
   std::vector<Message> Messages;
+  std::vector<std::string> MessageTexts() const;  // the texts of Messages
   std::vector<std::string> InputCaptions, InputPrompts, InputTexts;  // InputTexts: what each box started with
   std::vector<TFileDialog> OpenDialogs, SaveDialogs;
   std::vector<std::string> ShellOpened, ElevatedStarts;

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <cstdlib>
-#include <filesystem>
 
 #include "FormFixture.h"
 #include "forms/apunit1/model/ApUnit1Version.h"
@@ -24,12 +23,6 @@ namespace {
 const char* const kQuestion =
     "使用中のバージョンより新しい物が公開されています。\n（現在のバージョン=2022.09.26、最新バージョン=2022.10.01）\n\n"
     "最新バージョンに更新しますか？";
-
-std::vector<std::string> Texts(const ScriptedUi& ui) {
-  std::vector<std::string> t;
-  for (const auto& m : ui.Messages) t.push_back(m.Text);
-  return t;
-}
 
 std::string MemoText(const QPlainTextEdit* memo) { return memo->toPlainText().toStdString(); }
 
@@ -114,21 +107,12 @@ class DownloadItem : public testing::Test {
  protected:
   DownloadItem() {
     setenv("KESTRELFRAME_UPDATE_URL", server.Url("/kf/").c_str(), 1);
-    server.Route("/kf/version_info.dat",
-                 Answer("[Kestrelframe]\nVersion=2022.10.01\nURL=" + server.Url("/latest") + "\n"));
-    server.Route("/latest", RedirectTo("/files/Kestrelframe_Update"));
-    server.Route("/files/Kestrelframe_Update", Answer(updater));
+    PublishNewerVersion(server, "/kf/", updater);
   }
   ~DownloadItem() override { unsetenv("KESTRELFRAME_UPDATE_URL"); }
 
   bool MarkerAppears() { return QTest::qWaitFor([&] { return files::FileExists(marker); }, 5000); }
-  std::vector<std::string> ProgramFolder() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(env.programDir.Path()))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> ProgramFolder() const { return FileNamesIn(env.programDir.Path()); }
 
   LoopbackHttpServer server;
   FormEnv env;
@@ -145,7 +129,7 @@ TEST_F(DownloadItem, YesDownloadsStartsTheUpdaterAndEndsTheProgram) {
   ASSERT_EQ(form->VersionText, "2022.09.26");
   env.ui.Answers = {mrYes};
   form->DownLoad->trigger();
-  EXPECT_EQ(Texts(env.ui), std::vector<std::string>{kQuestion});
+  EXPECT_EQ(env.ui.MessageTexts(), std::vector<std::string>{kQuestion});
   EXPECT_EQ(env.ui.Messages[0].Buttons, mbYesNo);
   EXPECT_EQ(ReadText(updaterFile), updater);
   EXPECT_EQ(form->fmWebUpdate->ProgressBar1->maximum(), int(updater.size()));
@@ -165,7 +149,7 @@ TEST_F(DownloadItem, AProgramFolderThatCannotBeWrittenStartsTheRaisedCopyAndEnds
     form->DownLoad->trigger();
   }
   EXPECT_EQ(env.ui.ElevatedStarts, std::vector<std::string>{env.programDir.File("kestrelframe") + " /Download"});
-  EXPECT_EQ(Texts(env.ui), std::vector<std::string>{kQuestion});
+  EXPECT_EQ(env.ui.MessageTexts(), std::vector<std::string>{kQuestion});
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(ProgramFolder().empty());
 }
@@ -189,7 +173,7 @@ TEST_F(DownloadItem, NothingToDoLeavesTheProgramRunning) {
     env.ui.Messages.clear();
     env.ui.Answers = {c.answer};
     form->DownLoad->trigger();
-    EXPECT_EQ(Texts(env.ui), c.messages);
+    EXPECT_EQ(env.ui.MessageTexts(), c.messages);
     EXPECT_EQ(form->fmWebUpdate->result(), 0);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(env.ui.ShellOpened.empty());
@@ -224,7 +208,7 @@ TEST_F(DownloadItem, AFailureOffersTheProductPage) {
     env.ui.ShellOpened.clear();
     env.ui.Answers = {mrYes};
     form->DownLoad->trigger();
-    EXPECT_EQ(Texts(env.ui), c.messages);
+    EXPECT_EQ(env.ui.MessageTexts(), c.messages);
     EXPECT_EQ(form->fmWebUpdate->result(), 3);
     EXPECT_EQ(env.ui.ShellOpened, std::vector<std::string>{ProductPageUrl()});
     EXPECT_TRUE(form->isVisible());

@@ -23,10 +23,7 @@ class WebUpdateWindow : public testing::Test {
  protected:
   WebUpdateWindow() {
     setenv("KESTRELFRAME_UPDATE_URL", server.Url("/").c_str(), 1);
-    server.Route("/version_info.dat",
-                 Answer("[Kestrelframe]\nVersion=2022.10.01\nURL=" + server.Url("/latest") + "\n"));
-    server.Route("/latest", RedirectTo("/files/Kestrelframe_Update"));
-    server.Route("/files/Kestrelframe_Update", Answer(updater));
+    PublishNewerVersion(server, "/", updater);
     window.CurrentVersion = "2022.09.26";
   }
   ~WebUpdateWindow() override { unsetenv("KESTRELFRAME_UPDATE_URL"); }

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "forms/webupdate/model/WebupdateCheck.h"
@@ -25,19 +24,6 @@ const std::string kCurrent = "2022.09.26";
 const std::string kQuestion =
     "使用中のバージョンより新しい物が公開されています。\n（現在のバージョン=2022.09.26、最新バージョン=2022.10.01）\n\n"
     "最新バージョンに更新しますか？";
-
-std::vector<std::string> EntryNames(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<std::string> Texts(const ScriptedUi& ui) {
-  std::vector<std::string> t;
-  for (const auto& m : ui.Messages) t.push_back(m.Text);
-  return t;
-}
 
 class RecordingView : public TUpdateView {
  public:
@@ -156,10 +142,10 @@ TEST_F(UpdateCheck, NothingToDoWhenTheServerHasNoNewerVersion) {
     PublishVersion(c.file);
     ui.Messages.clear();
     EXPECT_EQ(Run(), urNothing);
-    EXPECT_EQ(Texts(ui), std::vector<std::string>{"最新バージョンを使用中です。"});
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"最新バージョンを使用中です。"});
   }
   EXPECT_TRUE(view.Events.empty());
-  EXPECT_TRUE(EntryNames(programDir.Path()).empty());
+  EXPECT_TRUE(FileNamesIn(programDir.Path()).empty());
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].Method, "GET");
@@ -175,7 +161,7 @@ TEST_F(UpdateCheck, InformationThatCannotBeHadIsReportedWithResult3) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Run(), urFailed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-    EXPECT_EQ(Texts(ui), std::vector<std::string>{"インターネットから情報が取得できません。"});
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"インターネットから情報が取得できません。"});
     EXPECT_TRUE(view.Events.empty());
   };
   failsWithoutDownload("404");
@@ -203,21 +189,21 @@ TEST_F(UpdateCheck, NoDownloadsNothing) {
   EXPECT_EQ(ui.Messages[0].Kind, mtConfirmation);
   EXPECT_EQ(ui.Messages[0].Buttons, mbYesNo);
   EXPECT_EQ(server.Requests().size(), 1u);
-  EXPECT_TRUE(EntryNames(programDir.Path()).empty());
+  EXPECT_TRUE(FileNamesIn(programDir.Path()).empty());
 }
 
 TEST_F(UpdateCheck, YesDownloadsThroughTheRedirectAndStartsTheUpdater) {
   PublishUpdater();
   ui.Answers = {mrYes};
   EXPECT_EQ(Run(), urStarted);
-  EXPECT_EQ(Texts(ui), std::vector<std::string>{kQuestion});
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kQuestion});
   EXPECT_EQ(view.Events, (std::vector<std::string>{"show", "hide"}));
 
   EXPECT_EQ(ReadText(updater), UpdaterScript());
   struct stat st {};
   ASSERT_EQ(stat(updater.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
-  EXPECT_EQ(EntryNames(programDir.Path()), std::vector<std::string>{"Kestrelframe_Update"});
+  EXPECT_EQ(FileNamesIn(programDir.Path()), std::vector<std::string>{"Kestrelframe_Update"});
   EXPECT_TRUE(MarkerAppears()) << "the updater was not started";
 
   const int64_t size = int64_t(UpdaterScript().size());
@@ -257,15 +243,15 @@ TEST_F(UpdateCheck, AFailedDownloadLeavesNoFileAndKeepsAnOldUpdater) {
     view.Events.clear();
     ui.Answers = {mrYes};
     EXPECT_EQ(Run(), urFailed);
-    EXPECT_EQ(Texts(ui), (std::vector<std::string>{kQuestion, "ダウンロードファイルが見付かりません。"}));
+    EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{kQuestion, "ダウンロードファイルが見付かりません。"}));
     EXPECT_EQ(view.Events, (std::vector<std::string>{"show", "hide"}));
-    EXPECT_TRUE(EntryNames(programDir.Path()).empty());
+    EXPECT_TRUE(FileNamesIn(programDir.Path()).empty());
   }
   WriteText(updater, "old updater");
   ui.Answers = {mrYes};
   EXPECT_EQ(Run(), urFailed);
   EXPECT_EQ(ReadText(updater), "old updater");
-  EXPECT_EQ(EntryNames(programDir.Path()), std::vector<std::string>{"Kestrelframe_Update"});
+  EXPECT_EQ(FileNamesIn(programDir.Path()), std::vector<std::string>{"Kestrelframe_Update"});
   EXPECT_FALSE(files::FileExists(marker));
 }
 
@@ -274,7 +260,7 @@ TEST_F(UpdateCheck, AnUpdaterThatWillNotStartIsNoUpdate) {
   server.Route("/files/Kestrelframe_Update", Answer("no program\x01\x02"));
   ui.Answers = {mrYes};
   EXPECT_EQ(Run(), urFailed);
-  EXPECT_EQ(Texts(ui), (std::vector<std::string>{kQuestion, "ダウンロードファイルが見付かりません。"}));
+  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{kQuestion, "ダウンロードファイルが見付かりません。"}));
 }
 
 TEST_F(UpdateCheck, AProgramFolderThatCannotBeWrittenRestartsTheProgramRaised) {
@@ -290,7 +276,7 @@ TEST_F(UpdateCheck, AProgramFolderThatCannotBeWrittenRestartsTheProgramRaised) {
     // The raised copy runs unattended; where it cannot write either, nothing is left behind.
     ui.Messages.clear();
     EXPECT_EQ(Run(true), urFailed);
-    EXPECT_EQ(Texts(ui), std::vector<std::string>{"ダウンロードファイルが見付かりません。"});
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"ダウンロードファイルが見付かりません。"});
     EXPECT_EQ(ui.ElevatedStarts.size(), 1u);
 
     // Without a way to raise rights the user is told, and offered the web page.
@@ -298,7 +284,7 @@ TEST_F(UpdateCheck, AProgramFolderThatCannotBeWrittenRestartsTheProgramRaised) {
     ui.ElevatedStartWorks = false;
     ui.Answers = {mrYes};
     EXPECT_EQ(Run(), urFailed);
-    EXPECT_EQ(Texts(ui), (std::vector<std::string>{kQuestion, "ダウンロードファイルが見付かりません。"}));
+    EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{kQuestion, "ダウンロードファイルが見付かりません。"}));
   }
-  EXPECT_TRUE(EntryNames(programDir.Path()).empty());
+  EXPECT_TRUE(FileNamesIn(programDir.Path()).empty());
 }
