@@ -47,6 +47,7 @@ TForm1::TForm1(TStartup startup, QWidget* parent) : QMainWindow(parent), startup
   Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   BuildLayout();
   BuildMenus();
+  BuildFolderList();
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::FocusWindowChanged);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) focusInMessageBox_ = false;
@@ -114,13 +115,6 @@ void TForm1::BuildLayout() {
   SplitterRight->setStretchFactor(1, 0);
   SplitterRight->setSizes({1213 - 129 - 4 - 246, 246});  // the view's share is only a start: it takes the rest
   middle->addWidget(SplitterRight, 1);
-  auto* right = new QVBoxLayout(PnlRight);
-  right->setContentsMargins(0, 0, 0, 0);
-  FileList1 = new QListWidget(PnlRight);
-  FileList1->setObjectName("FileList1");
-  SetColour(FileList1, 15716546, QPalette::Base);
-  FileList1->installEventFilter(this);  // its keys go through FileList1KeyDown
-  right->addWidget(FileList1);
   rows->addLayout(middle, 1);
 
   PnlBottom = MakePanel(central, "PnlBottom", 16761024);
@@ -168,6 +162,7 @@ void TForm1::BuildToolBar() {
   connect(BtnPrint1, &QToolButton::clicked, this, Handler(this, &TForm1::Print1Click, BtnPrint1));
   top->addSpacing(12);
   BuildWholePictureButtons(top);
+  BuildClipboardBar(top);
   // The colour panel stays at the right end, whatever comes between.
   top->addStretch(1);
   PnlColorMon = MakePanel(Panel2, "PnlColorMon", clBlack);
@@ -310,6 +305,7 @@ void TForm1::BuildMenus() {
   // not only when the menu opens.
   FollowEnabled(MenuUndo1, CmdUnDo);
   FollowEnabled(MenuRedo1, CmdReDo);
+  BuildClipboardMenus();
 
   Insert1 = menuBar()->addMenu("挿入(&I)");
   Insert1->setObjectName("Insert1");

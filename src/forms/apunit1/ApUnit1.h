@@ -4,6 +4,7 @@
 #pragma once
 #include <QMainWindow>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,8 +27,10 @@ class QListWidget;
 class QMenu;
 class QPrinter;
 class QSplitter;
+class QTimer;
 class QToolButton;
 class QWindow;
+class TClickLabel;
 class TFormCut;
 class TfmDateEnter;
 class TfmHistogram;
@@ -109,10 +112,19 @@ class TForm1 : public QMainWindow {
   TSpeedButton* CmdToppan1bit;  // hidden: nothing shows it
   // The view.
   TPaintBox* PaintBox1;
-  // The folder list (PnlRight), its width set by the user through the splitter's handle.
+  // The folder list (PnlRight), its width set by the user through the splitter's handle: the
+  // caption bar Panel1, the list with its popup menu, the bar Panel4 below it, the timer that
+  // makes its thumbnails and the main menu of folder commands.
   QSplitter* SplitterRight;
   QFrame* PnlRight;
+  QFrame *Panel1, *Panel4;
+  QLabel *lbListWidth, *lbFileSu, *Label5;
+  QToolButton* sBtnUpFolder;
   QListWidget* FileList1;
+  QMenu *PopupMenu1, *Folder1;
+  QAction *DateRename1, *Delete1, *N11, *N4, *N5, *N10;
+  QTimer* Timer100;
+  TBitmap ImgFolder;  // 64 × 64, the picture of the folder rows
   // Status bar (PnlBottom).
   QFrame* PnlBottom;
   QLabel *lbPictureSize, *lbHomePage, *LbR, *LbG, *LbB, *LbY;
@@ -125,6 +137,18 @@ class TForm1 : public QMainWindow {
   // one confirmed there.
   std::string InsertTextMemory;
   TColor ColorDialog1Color = clBlack;
+  // Clipboard, memory slot and paste (ApUnit1Clipboard): the Edit menu's items, the view's
+  // pop-up menu, and on the tool bar the memory and clipboard previews with the exchange between
+  // them and the four pattern pastes under the label "透過貼り付け".
+  QAction *CopyClear, *Copy1, *Paste1, *Paste2, *MemorySave, *MemoryRecall, *PasteRight1, *PasteRight2;
+  QMenu* Paint1PopupMenu;
+  QAction *PAint1Copy, *Paint1Past;
+  TClickLabel *ImageM, *ExchangeMem1, *ImageC;
+  QLabel* LbTransparentPaste;
+  TSpeedButton *CmdPaste0, *CmdPaste1, *CmdPaste2, *CmdPaste3;
+  TRect CopyOriginRect;                   // where in the picture the clipboard's picture was cut from
+  std::unique_ptr<TBitmap> MemoryBitmap;  // absent until the first memory save or exchange
+  TRect MemorySourceRect;                 // the frame the memory picture was taken from
   // Windows of its own.
   TfmOpening* fmOpening = nullptr;
   TFormCut* FormCut = nullptr;
@@ -180,6 +204,7 @@ class TForm1 : public QMainWindow {
   void CmdReDoClick(QObject* Sender);
   void Edit1Click(QObject* Sender);
   void DeleteUndoFiles();
+  void ReportUndoWriteFailures();  // shows the history writes that failed since the last report
 
   // Cut sizes and the cut.
   void BtnSrcCutSizeClick(QObject* Sender);
@@ -210,6 +235,20 @@ class TForm1 : public QMainWindow {
   void ShotDateClick(QObject* Sender);
   void lbHomePageClick(QObject* Sender);
 
+  // Clipboard, memory slot and paste. The handlers shared by several controls tell them apart
+  // by the sender; Paste1Click without a sender is the paste at the first showing.
+  void Copy1Click(QObject* Sender);
+  void Paste1Click(QObject* Sender);
+  void PasteRight1Click(QObject* Sender);
+  void PasteRight2Click(QObject* Sender);
+  void MemorySaveClick(QObject* Sender);
+  void MemoryRecallClick(QObject* Sender);
+  void ExchangeMem1Click(QObject* Sender);
+  void ImageCClick(QObject* Sender);
+  void CmdPaste1Click(QObject* Sender);
+  void Paint1PopupMenuPopup(QObject* Sender);
+  void ClipboardPreviewRefresh();  // at every activation of the program, after a copy and an exchange
+
   // Histogram window: opened on a double click on Panel3's own area; its closing is a history
   // step and repaints.
   void Panel3DblClick(QObject* Sender);
@@ -233,7 +272,17 @@ class TForm1 : public QMainWindow {
 
   // The folder list.
   void FillFileList(const std::string& name);
-  void RefreshThumbOf(const std::string& name);
+  void RefreshThumbOf(const std::string& name);  // and repaints its row
+  void ShowFileCount();
+  void FileList1Click(QObject* Sender);
+  void FileList1DrawItem(TCanvas& Canvas, int Index, const TRect& Rect, TOwnerDrawState State);
+  void Timer100Timer();
+  void sBtnUpFolderClick(QObject* Sender);
+  void lbListWidthClick(QObject* Sender);
+  void Panel1DblClick();
+  void Delete1Click(QObject* Sender);
+  void DateRename1Click(QObject* Sender);
+  void AllRename1(QObject* Sender);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -251,6 +300,8 @@ class TForm1 : public QMainWindow {
   void BuildEffectPanel();
   void BuildMenus();
   void BuildHelpMenu();
+  void BuildClipboardBar(QHBoxLayout* bar);
+  void BuildClipboardMenus();
   void PaintButtonFaces();
   void UpdateUndoButtons();
   // A whole-picture command: hour glass, op, the history step and the repaint, both with the
@@ -265,9 +316,20 @@ class TForm1 : public QMainWindow {
   void FrameArrowKey(TArrowKey key, Qt::KeyboardModifiers Shift);
   bool DownloadMode() const;
   void FocusWindowChanged(QWindow* now);
+  void ShowClipboardPreview(const TBitmap* picture);  // nullptr: no picture on the clipboard
+  void ShowMemoryPreview();
+  // The clipboard's picture beside the working image by paste, or as the picture when there is none.
+  void PasteBeside(void (*paste)(TBitmap& bmp, TBitmap& pic));
+  // The folder list: its controls and menus, the mouse on its rows, its height in whole rows,
+  // and the refill after renames (which opens the selected
+  // entry, then raises the renames' error, when given).
+  void BuildFolderList();
+  bool FolderListEvent(QObject* watched, QEvent* e);
+  void RefillAfterRename(bool dropThumbnails, std::exception_ptr failure = nullptr);
 
   TStartup startup_;
   bool shown_ = false;
   bool closed_ = false;
   bool focusInMessageBox_ = false;  // the program's focus was last in one of its message boxes
+  int fileListPressRow_ = -1;  // the folder list's row a left press began on
 };

@@ -22,6 +22,7 @@
 #include "forms/unitopening/Unitopening.h"
 #include "forms/webupdate/Webupdate.h"
 #include "pictureio/Pictureio.h"
+#include "platform/Clipboard.h"
 #include "platform/Files.h"
 #include "platform/Ui.h"
 #include "platform/widgets/FormBuild.h"
@@ -45,8 +46,9 @@ void TForm1::PaintButtonFaces() {
   for (TSpeedButton* b : {BtnSrcCutSize, BtnDstCutSize}) PaintSpeedButton(b, &ImgButtonBase, 0xFFFFAA);
   PaintSpeedButton(CmdCutExec, &ImgButtonBase, 0xAAFFFF);
   for (TSpeedButton* b : {BtnHOME, CmdConttastUp, CmdConttastDown, CmdMozaiku, BtnBokashi, BtnSharp, CmdMonoTone,
-                          Cmd_WhiteBoard, CmdColor1bit, CmdToppan1bit, CmdWhiteBlack, CmdColorBibun, Cmd050p, Cmd072p,
-                          Cmd141p, Cmd200p, CmdRollRight, CmdRollLeft, CmdMirror, Cmd3Dfuti, CmdYohaku, CmdYohakuR})
+                          Cmd_WhiteBoard, CmdColor1bit, CmdToppan1bit, CmdWhiteBlack, CmdColorBibun, CmdPaste0, CmdPaste1,
+                          CmdPaste2, CmdPaste3, Cmd050p, Cmd072p, Cmd141p, Cmd200p, CmdRollRight, CmdRollLeft, CmdMirror,
+                          Cmd3Dfuti, CmdYohaku, CmdYohakuR})
     PaintSpeedButton(b, &ImgButtonBase, 0);
 }
 
@@ -79,7 +81,11 @@ void TForm1::FormCreate() {
   PaintButtonFaces();
 
   UndoRunId = TheUi().TickCount();
-  UndoRing = TUndoRing(DataFolder, UndoRunId);
+  UndoRing.Open(DataFolder, UndoRunId);
+  // A history file that cannot be written is reported from the window's own thread.
+  UndoRing.OnWriteFailed = [this] {
+    QMetaObject::invokeMethod(this, [this] { ReportUndoWriteFailures(); }, Qt::QueuedConnection);
+  };
   ViewBitmap.SetPixelFormat(pf32bit);
   FormCut = new TFormCut(this);
   LoadSettings();
@@ -114,6 +120,12 @@ void TForm1::FormCreate() {
   CmdUnDo->setEnabled(false);
   BtnSrcCutSizeClick(nullptr);
   BtnDstCutSizeClick(nullptr);
+  // The clipboard preview is redrawn whenever the program becomes the active application.
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) Guard([this] { ClipboardPreviewRefresh(); });
+  });
+  // The folder list's thumbnails begin once the window has had time to show.
+  QTimer::singleShot(500, Timer100, qOverload<>(&QTimer::start));
 }
 
 void TForm1::showEvent(QShowEvent* e) {
@@ -125,6 +137,8 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::FormShow() {
+  // A picture waiting on the clipboard becomes the picture to work on.
+  if (ClipboardHasPicture()) Guard([this] { Paste1Click(nullptr); });
   if (fmOpening) {
     fmOpening->close();
     fmOpening->deleteLater();

@@ -3,7 +3,11 @@
 #include <QAction>
 #include <QToolButton>
 
+#include <stdexcept>
+
 #include "forms/apunit1/ApUnit1.h"
+#include "platform/Clipboard.h"
+#include "platform/widgets/Guard.h"
 
 void TForm1::UpdateUndoButtons() {
   CmdUnDo->setEnabled(UndoRing.CanUndo());
@@ -42,6 +46,14 @@ void TForm1::CmdReDoClick(QObject*) {
 void TForm1::Edit1Click(QObject*) {
   MenuUndo1->setEnabled(CmdUnDo->isEnabled());
   MenuRedo1->setEnabled(CmdReDo->isEnabled());
+  Paste1->setEnabled(ClipboardHasPicture());
+  Paste2->setEnabled(Paste1->isEnabled());
 }
 
 void TForm1::DeleteUndoFiles() { UndoRing.DeleteFiles(); }
+
+void TForm1::ReportUndoWriteFailures() {
+  // The state whose file failed is out of the history now; the buttons follow.
+  UpdateUndoButtons();
+  for (const std::string& reason : UndoRing.TakeWriteFailures()) ShowException(std::runtime_error(reason));
+}
