@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool x11-utils xclip
   libimage-exiftool-perl libjpeg-turbo-progs poppler-utils
+  libssl-dev openssl desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

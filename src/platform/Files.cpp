@@ -183,13 +183,6 @@ bool WriteFileAtomic(const std::string& name, const void* data, std::size_t size
 
 bool WriteFileAtomic(const std::string& name, std::span<const ByteRange> pieces, std::string* error,
                      std::optional<unsigned> mode, bool sync) {
-  auto fail = [&](const std::string& what) {
-    if (error) *error = what + ": " + std::strerror(errno);
-    return false;
-  };
-  std::string tmp = ExtractFilePath(name) + "." + ExtractFileName(name) + ".XXXXXX";
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) return fail(name);
   // An existing file keeps its permissions; a new one gets the caller's or the umask's.
   struct stat st {};
   mode_t m;
@@ -202,25 +195,50 @@ bool WriteFileAtomic(const std::string& name, std::span<const ByteRange> pieces,
     umask(mask);
     m = 0666 & ~mask;
   }
-  fchmod(fd, m);
-  if (!WritePieces(fd, pieces)) {
+  TAtomicFile file(name);
+  if (file.Write(pieces) && file.Commit(m, sync)) return true;
+  if (error) *error = file.Error();
+  return false;
+}
+
+TAtomicFile::TAtomicFile(const std::string& name)
+    : name_(name), tmp_(ExtractFilePath(name) + "." + ExtractFileName(name) + ".XXXXXX") {
+  fd_ = mkstemp(tmp_.data());
+  if (fd_ < 0) Fail();
+}
+
+TAtomicFile::~TAtomicFile() {
+  if (fd_ >= 0) {
+    close(fd_);
+    unlink(tmp_.c_str());
+  }
+}
+
+bool TAtomicFile::Fail() {
+  const int e = errno;
+  error_ = name_ + ": " + std::strerror(e);
+  errno = e;
+  return false;
+}
+
+bool TAtomicFile::Write(std::span<const ByteRange> pieces) { return fd_ >= 0 && (WritePieces(fd_, pieces) || Fail()); }
+
+bool TAtomicFile::Commit(unsigned mode, bool sync) {
+  if (fd_ < 0) return false;
+  const int fd = fd_;
+  fd_ = -1;
+  if (fchmod(fd, mode) != 0 || (sync && fsync(fd) != 0)) {
     const int e = errno;
     close(fd);
-    unlink(tmp.c_str());
+    unlink(tmp_.c_str());
     errno = e;
-    return fail(name);
+    return Fail();
   }
-  if ((sync && fsync(fd) != 0) || close(fd) != 0) {
+  if (close(fd) != 0 || rename(tmp_.c_str(), name_.c_str()) != 0) {
     const int e = errno;
-    unlink(tmp.c_str());
+    unlink(tmp_.c_str());
     errno = e;
-    return fail(name);
-  }
-  if (rename(tmp.c_str(), name.c_str()) != 0) {
-    const int e = errno;
-    unlink(tmp.c_str());
-    errno = e;
-    return fail(name);
+    return Fail();
   }
   return true;
 }

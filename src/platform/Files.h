@@ -62,6 +62,28 @@ struct ByteRange {
 bool WriteFileAtomic(const std::string& name, std::span<const ByteRange> pieces, std::string* error = nullptr,
                      std::optional<unsigned> mode = std::nullopt, bool sync = true);
 
+// A file written under a temporary name in the folder of name, which Commit renames over name once
+// it is complete. Destroyed uncommitted, it leaves nothing behind. Failures set errno and Error().
+class TAtomicFile {
+ public:
+  explicit TAtomicFile(const std::string& name);
+  ~TAtomicFile();
+  TAtomicFile(const TAtomicFile&) = delete;
+  TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+  bool Ok() const { return fd_ >= 0; }
+  int Fd() const { return fd_; }  // for writing, -1 when the temporary file could not be made
+  bool Write(std::span<const ByteRange> pieces);
+  // Flushes to disk when sync, gives the file mode, renames it over name.
+  bool Commit(unsigned mode, bool sync = true);
+  const std::string& Error() const { return error_; }  // "name: reason" of the last failure
+
+ private:
+  bool Fail();
+  std::string name_, tmp_, error_;
+  int fd_ = -1;
+};
+
 // Name parts, with '/' as separator: ExtractFilePath keeps the trailing separator,
 // ExtractFileExt includes the dot ("" when there is none).
 std::string ExtractFilePath(const std::string& name);

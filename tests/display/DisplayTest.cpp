@@ -205,7 +205,7 @@ TEST_F(Display, AnErrorAtStartUpStandsOverTheSplash) {
   ASSERT_FALSE(owner.empty()) << "the error box belongs to no window";
   const WindowArea splash = AreaOf(owner), box = AreaOf(boxes[0]);
   EXPECT_TRUE(splash.viewable);
-  EXPECT_EQ(splash.width, 428 + 8) << "the splash: the start picture and its frame";
+  EXPECT_EQ(splash.width, 420 + 8) << "the splash: the 420-pixel start picture and its 4-pixel bevel";
   EXPECT_TRUE(box.viewable);
   const int cx = box.x + box.width / 2, cy = box.y + box.height / 2;
   EXPECT_TRUE(cx > splash.x && cx < splash.x + splash.width && cy > splash.y && cy < splash.y + splash.height)

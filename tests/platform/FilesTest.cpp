@@ -37,13 +37,6 @@ int InChild(bool asNobody, Body body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> EntryNames(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace
 
 TEST(Files, FindFilesMatchesPatternsAndTellsFolders) {
@@ -205,7 +198,7 @@ TEST(Files, WriteFileAtomicReplacesOrLeavesTheOldFile) {
   });
   EXPECT_EQ(rc, 1);  // failed, and the message names the file
   EXPECT_EQ(ReadText(f), old);
-  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"f.txt"});  // no temporary left
+  EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"f.txt"});  // no temporary left
 
   // A folder the process may not write in.
   chmod(dir.Path().c_str(), 0755);
@@ -228,6 +221,44 @@ TEST(Files, WriteFileAtomicReplacesOrLeavesTheOldFile) {
   ASSERT_EQ(stat(dir.File("h.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(st.st_size, 0);
+}
+
+// A file written as it arrives: hidden under a temporary name until Commit gives it its mode and
+// its name; one left uncommitted, or whose writing failed, leaves nothing and the old file.
+TEST(Files, AtomicFileAppearsOnlyWhenCommitted) {
+  TempDir dir;
+  const std::string f = dir.File("prog");
+  WriteText(f, "old");
+  {
+    TAtomicFile file(f);
+    ASSERT_TRUE(file.Ok()) << file.Error();
+    const ByteRange part{"half", 4};
+    ASSERT_TRUE(file.Write(std::span(&part, 1)));
+    EXPECT_EQ(FileNamesIn(dir.Path()).size(), 2u);
+    EXPECT_EQ(ReadText(f), "old");
+  }
+  EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"prog"});
+  EXPECT_EQ(ReadText(f), "old");
+
+  {
+    TAtomicFile file(f);
+    const ByteRange parts[] = {{"#!/bin/sh", 9}, {"\n", 1}};
+    ASSERT_TRUE(file.Write(parts));
+    struct stat st {};
+    ASSERT_EQ(fstat(file.Fd(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0111, 0u) << "executable before it is complete";
+    ASSERT_TRUE(file.Commit(0755)) << file.Error();
+  }
+  EXPECT_EQ(ReadText(f), "#!/bin/sh\n");
+  struct stat st {};
+  ASSERT_EQ(stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"prog"});
+
+  TAtomicFile nowhere(dir.File("missing/prog"));
+  EXPECT_FALSE(nowhere.Ok());
+  EXPECT_NE(nowhere.Error().find(dir.File("missing/prog")), std::string::npos) << nowhere.Error();
+  EXPECT_FALSE(nowhere.Commit(0755));
 }
 
 // A file made of pieces: written in order, empty pieces skipped, more pieces than one writev call
@@ -258,7 +289,7 @@ TEST(Files, WriteFileAtomicFromPieces) {
   });
   EXPECT_EQ(rc, 1);
   EXPECT_EQ(ReadText(f), want);
-  EXPECT_EQ(EntryNames(dir.Path()), std::vector<std::string>{"f.bin"});
+  EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"f.bin"});
 }
 
 TEST(Files, NameParts) {

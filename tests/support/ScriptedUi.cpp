@@ -22,6 +22,12 @@ std::optional<T> Take(std::deque<std::optional<T>>& q) {
 }
 }  // namespace
 
+std::vector<std::string> ScriptedUi::MessageTexts() const {
+  std::vector<std::string> texts;
+  for (const Message& m : Messages) texts.push_back(m.Text);
+  return texts;
+}
+
 int ScriptedUi::MessageBox(TMsgDlgType kind, TMsgDlgButtons buttons, const std::string& text,
                            const std::string& caption) {
   Messages.push_back({kind, buttons, text, caption});
@@ -92,5 +98,5 @@ bool ScriptedUi::ShellOpen(const std::string& target) {
 
 bool ScriptedUi::StartElevated(const std::string& program, const std::string& params) {
   ElevatedStarts.push_back(program + (params.empty() ? "" : " " + params));
-  return true;
+  return ElevatedStartWorks;
 }

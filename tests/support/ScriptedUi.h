@@ -19,6 +19,7 @@ class ScriptedUi : public Ui {
 
   // What was shown.
   std::vector<Message> Messages;
+  std::vector<std::string> MessageTexts() const;  // the texts of Messages
   std::vector<std::string> InputCaptions, InputPrompts, InputTexts;  // InputTexts: what each box started with
   std::vector<TFileDialog> OpenDialogs, SaveDialogs;
   std::vector<std::string> ShellOpened, ElevatedStarts;
@@ -37,6 +38,7 @@ class ScriptedUi : public Ui {
   // Runs while the dialog is shown: set its controls, click its buttons, return the result
   // (e.g. dialog.result() after clicking OK). Without a script the dialog is cancelled.
   std::deque<std::function<int(QDialog&)>> Modals;
+  bool ElevatedStartWorks = true;  // false: as when pkexec is missing
   std::function<void(const Message&)> OnMessage;  // e.g. to fail on an unexpected message
 
   TShiftState Held;

@@ -1,5 +1,6 @@
 #include "support/TestFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +120,13 @@ void WriteText(const std::string& fileName, const std::string& text) {
 std::string ReadText(const std::string& fileName) {
   const auto b = ReadAll(fileName);
   return std::string(b.begin(), b.end());
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string RunCommand(const std::string& command, int* status) {

@@ -68,6 +68,8 @@ std::vector<uint8_t> ReadAll(const std::string& fileName);
 void WriteAll(const std::string& fileName, const std::vector<uint8_t>& bytes);
 void WriteText(const std::string& fileName, const std::string& text);
 std::string ReadText(const std::string& fileName);
+// The names in a folder, sorted.
+std::vector<std::string> FileNamesIn(const std::string& folder);
 
 // Runs a shell command and returns its standard output; exit status in *status.
 std::string RunCommand(const std::string& command, int* status = nullptr);

@@ -319,6 +319,7 @@ void TForm1::BuildMenus() {
 
   Help1 = menuBar()->addMenu("ヘルプ(&H)");
   Help1->setObjectName("Help1");
+  BuildHelpMenu();
 }
 
 void TForm1::SyncReopenMenu() {

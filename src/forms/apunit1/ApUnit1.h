@@ -37,6 +37,9 @@ class TfmHistogram;
 class TPaintBox;
 class TSpeedButton;
 class TfmOpening;
+class TfmHelp;
+class TFormVer2;
+class TfmWebUpdate;
 struct EffectArgs;
 
 // What the program was started with.
@@ -155,6 +158,17 @@ class TForm1 : public QMainWindow {
   // made by CreateToolWindows.
   QAction* ShotDate1999;
   TfmDateEnter* fmDateEnter = nullptr;
+
+  // Help, version history and version check (ApUnit1Help.cpp): the items of the Help menu and
+  // their windows, made once (fmWebUpdate by FormCreate, before everything else).
+  QAction *Tutorial1, *MyHistory, *DownLoad;
+  TfmHelp* fmHelp = nullptr;
+  TFormVer2* FormVer2 = nullptr;
+  TfmWebUpdate* fmWebUpdate = nullptr;
+  const std::string& ProgramFile() const { return startup_.ProgramFile; }
+  void Tutorial1Click(QObject* Sender);
+  void MyHistoryClick(QObject* Sender);
+  void DownLoadClick(QObject* Sender);
 
   // Start-up and close.
   void FormCreate();
@@ -285,6 +299,7 @@ class TForm1 : public QMainWindow {
   void BuildWholePictureButtons(QHBoxLayout* bar);
   void BuildEffectPanel();
   void BuildMenus();
+  void BuildHelpMenu();
   void BuildClipboardBar(QHBoxLayout* bar);
   void BuildClipboardMenus();
   void PaintButtonFaces();

@@ -20,6 +20,7 @@
 #include "forms/common/FaceButtons.h"
 #include "forms/unitcut/Unitcut.h"
 #include "forms/unitopening/Unitopening.h"
+#include "forms/webupdate/Webupdate.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Clipboard.h"
 #include "platform/Files.h"
@@ -64,7 +65,13 @@ void TForm1::FormCreate() {
   // program was started is named in full first.
   for (std::string& arg : startup_.Args)
     if (files::FileExists(arg)) arg = files::AbsoluteName(arg);
-  if (DownloadMode()) return;
+  // Made before every other window: the download mode needs it at once.
+  fmWebUpdate = new TfmWebUpdate(startup_.ProgramFile, this);
+  if (DownloadMode()) {
+    fmWebUpdate->CurrentVersion = VersionText;
+    fmWebUpdate->RunUpdateCheck(true);
+    return;
+  }
 
   // A folder of its own under the user's data home, else the program's folder.
   ExeBaseName = ExeBaseNameOf(startup_.ProgramFile);

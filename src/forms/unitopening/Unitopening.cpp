@@ -20,7 +20,8 @@ TfmOpening::TfmOpening(QWidget* parent)
   Image1 = new QLabel(Panel1);
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   auto* inner = new QVBoxLayout(Panel1);
-  inner->setContentsMargins(4, 4, 4, 4);
+  // The bevel is the only border: the window is the picture + 8 wide.
+  inner->setContentsMargins(0, 0, 0, 0);
   inner->addWidget(Image1);
 }
 

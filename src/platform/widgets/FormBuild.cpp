@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -54,4 +56,23 @@ void FollowEnabled(QAction* item, QWidget* widget) { new EnabledFollower(item, w
 
 void CentreOnScreen(QWidget* w) {
   if (const QScreen* s = QGuiApplication::primaryScreen()) w->move(s->geometry().center() - w->rect().center());
+}
+
+QPlainTextEdit* MakeMemo(QWidget* parent, TColor background, bool flat) {
+  auto* memo = new QPlainTextEdit(QStringLiteral("Memo1"), parent);
+  memo->setObjectName("Memo1");
+  memo->setReadOnly(true);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setFrameStyle(flat ? QFrame::Box | QFrame::Plain : QFrame::StyledPanel | QFrame::Sunken);
+  memo->setLineWidth(1);
+  QFont face(QStringLiteral("ＭＳ ゴシック"));
+  face.setStyleHint(QFont::Monospace);
+  face.setFixedPitch(true);
+  face.setPixelSize(16);
+  memo->setFont(face);
+  SetColour(memo, background, QPalette::Base);
+  auto* layout = new QVBoxLayout(parent);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(memo);
+  return memo;
 }

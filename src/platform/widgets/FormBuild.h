@@ -10,6 +10,7 @@ class QAbstractButton;
 class QAction;
 class QFrame;
 class QLabel;
+class QPlainTextEdit;
 class QToolButton;
 class QWidget;
 
@@ -45,3 +46,7 @@ Label* MakeLabel(QWidget* parent, const char* text, int x, int y) {
   l->adjustSize();
   return l;
 }
+
+// A read-only text box named "Memo1" filling parent, with a vertical scroll bar, the fixed-pitch
+// face at 16 pixels and one background colour; flat: a plain one-pixel border instead of a sunken one.
+QPlainTextEdit* MakeMemo(QWidget* parent, TColor background, bool flat);

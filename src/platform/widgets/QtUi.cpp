@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/SaveDialogName.h"
 
 namespace {
@@ -140,9 +141,12 @@ bool QtUi::ShellOpen(const std::string& target) {
 }
 
 bool QtUi::StartElevated(const std::string& program, const std::string& params) {
-  QStringList args{Q(program)};
-  if (!params.empty()) args << QProcess::splitCommand(Q(params));
-  return QProcess::startDetached("pkexec", args);
+  std::vector<std::string> split;
+  for (const QString& p : QProcess::splitCommand(Q(params))) split.push_back(p.toStdString());
+  const std::vector<std::string> line = ElevatedCommandLine(program, split);
+  QStringList args;
+  for (std::size_t i = 1; i < line.size(); ++i) args << Q(line[i]);
+  return QProcess::startDetached(Q(line[0]), args);
 }
 
 // Asks the window system for the keys down now: on X the server answers, so a key held since

@@ -6,13 +6,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <unistd.h>
 
 #include "FormFixture.h"
+#include "forms/unitopening/Unitopening.h"
 #include "platform/Files.h"
 #include "platform/widgets/QtUi.h"
+#include "support/HttpServer.h"
 #include "support/PictureHelpers.h"
 
 namespace {
@@ -203,6 +206,20 @@ TEST(Startup, PicturesNamedRelativelyOrBeginningLikeASwitchAreOpened) {
   files::DeleteFile(likeSwitch);
 }
 
+TEST(Startup, TheSplashShowsTheStartPictureUntilTheFirstShow) {
+  FormEnv env;
+  TForm1 form(TStartup{env.programDir.File("kestrelframe"), {}});
+  QPointer<TfmOpening> splash = form.fmOpening;
+  ASSERT_FALSE(splash.isNull());
+  EXPECT_TRUE(splash->isVisible());
+  EXPECT_EQ(splash->width(), form.Image1.Width() + 8);
+  EXPECT_EQ(splash->Image1->pixmap().size(), QSize(form.Image1.Width(), form.Image1.Height()));
+  form.show();
+  EXPECT_EQ(form.fmOpening, nullptr);
+  EXPECT_TRUE(splash.isNull() || !splash->isVisible());
+  QApplication::processEvents();
+}
+
 TEST(Startup, DownloadModeReadsNoSettingsAndClosesAtFirstActivation) {
   for (const char* sw : {"/D", "/d"}) {
     SCOPED_TRACE(sw);
@@ -211,7 +228,9 @@ TEST(Startup, DownloadModeReadsNoSettingsAndClosesAtFirstActivation) {
     files::CreateDir(env.DataFolderFor("kestrelframe"));
     const std::string settings = "[Kestrelframe.CutR]\nS_WIDTH=5\n";
     WriteText(env.SettingsFor("kestrelframe"), settings);
+    setenv("KESTRELFRAME_UPDATE_URL", LoopbackHttpServer::RefusedUrl().c_str(), 1);
     auto form = env.Start({sw});
+    unsetenv("KESTRELFRAME_UPDATE_URL");
     EXPECT_EQ(form->Cut.SrcRatioW, 0);
     EXPECT_EQ(form->DataFolder, "");
     form->activateWindow();

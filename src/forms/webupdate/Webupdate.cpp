@@ -1,0 +1,83 @@
+#include "forms/webupdate/Webupdate.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+
+#include "platform/Files.h"
+#include "platform/widgets/FormBuild.h"
+
+TfmWebUpdate::TfmWebUpdate(const std::string& programFile, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), programFile_(programFile) {
+  setObjectName("fmWebUpdate");
+  setFixedSize(379, 98);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  Panel1 = MakePanel(this, "Panel1", clYellow);
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel1->setLineWidth(3);
+  outer->addWidget(Panel1);
+
+  QFont bold = font();
+  bold.setBold(true);
+  Label2 = new QLabel(QString::fromStdString("Kestrelframe (" + files::ExtractFileName(programFile) + ")"), Panel1);
+  Label2->setObjectName("Label2");
+  Label2->setFont(bold);
+  Label2->setAlignment(Qt::AlignCenter);
+  SetColour(Label2, clBlack, QPalette::WindowText);
+  ProgressBar1 = new QProgressBar(Panel1);
+  ProgressBar1->setObjectName("ProgressBar1");
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setFixedHeight(18);
+  Label1 = new QLabel(QStringLiteral("更新プログラムのダウンロード中！"), Panel1);
+  Label1->setObjectName("Label1");
+  Label1->setFont(bold);
+  Label1->setAlignment(Qt::AlignCenter);
+  SetColour(Label1, clBlue, QPalette::WindowText);
+  auto* inner = new QVBoxLayout(Panel1);
+  inner->setContentsMargins(14, 8, 14, 8);
+  inner->addWidget(Label2);
+  inner->addWidget(ProgressBar1);
+  inner->addWidget(Label1);
+
+  IdHTTP1.OnWorkBegin = [this](int64_t total) { IdHTTP1WorkBegin(total); };
+  IdHTTP1.OnWork = [this](int64_t done) { IdHTTP1Work(done); };
+}
+
+int TfmWebUpdate::RunUpdateCheck(bool unattended) {
+  setResult(urNothing);
+  const int result = CheckForUpdate(CurrentVersion, programFile_, unattended, IdHTTP1, *this);
+  setResult(result);
+  return result;
+}
+
+namespace {
+// The bar counts in int; a bigger file is shown in kilobytes.
+int BarUnits(int64_t bytes, int64_t total) {
+  return int(total > std::numeric_limits<int>::max() ? bytes / 1024 : bytes);
+}
+}  // namespace
+
+void TfmWebUpdate::IdHTTP1WorkBegin(int64_t total) {
+  total_ = total;
+  ProgressBar1->setMaximum(BarUnits(total, total));
+}
+
+void TfmWebUpdate::IdHTTP1Work(int64_t done) {
+  ProgressBar1->setValue(std::min(BarUnits(done, total_), ProgressBar1->maximum()));
+  if (isVisible()) ProgressBar1->repaint();
+}
+
+void TfmWebUpdate::ShowPanel() {
+  ProgressBar1->setValue(0);
+  CentreOnScreen(this);
+  show();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  repaint();
+}
+
+void TfmWebUpdate::HidePanel() { hide(); }

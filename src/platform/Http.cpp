@@ -1,0 +1,164 @@
+#include "platform/Http.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+
+#include <mutex>
+
+namespace {
+
+CURL* Handle(void* p) { return static_cast<CURL*>(p); }
+
+bool StartsWithHttps(const std::string& url) { return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0; }
+
+void Check(CURLcode rc, const char* what) {
+  if (rc != CURLE_OK) throw THttpError(std::string(what) + ": " + curl_easy_strerror(rc));
+}
+
+}  // namespace
+
+struct THttpClient::Transfer {
+  THttpClient* Client;
+  CURL* Curl;
+  std::string* Memory = nullptr;
+  std::size_t MaxBytes = 0;
+  int Fd = -1;
+  int WriteErrno = 0;
+  bool Begun = false;
+  int64_t Reported = -1;
+  char Error[CURL_ERROR_SIZE] = {};
+
+  long Status() const {
+    long code = 0;
+    curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+  }
+
+  static size_t Write(char* data, size_t, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->Memory) {
+      if (n > t->MaxBytes - t->Memory->size()) return 0;
+      t->Memory->append(data, n);
+      return n;
+    }
+    for (size_t done = 0; done < n;) {
+      const ssize_t w = ::write(t->Fd, data + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        t->WriteErrno = w < 0 ? errno : ENOSPC;
+        return 0;
+      }
+      done += size_t(w);
+    }
+    return n;
+  }
+
+  // The size is announced once the answer of the final request has begun.
+  static int Progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (!t->Begun) {
+      if (total <= 0 && now <= 0) return 0;
+      const long code = t->Status();
+      if (code < 200 || code >= 300) return 0;
+      t->Begun = true;
+      if (t->Client->OnWorkBegin) t->Client->OnWorkBegin(total);
+    }
+    if (now != t->Reported) {
+      t->Reported = now;
+      if (t->Client->OnWork) t->Client->OnWork(now);
+    }
+    return 0;
+  }
+};
+
+THttpClient::THttpClient() {
+  static std::once_flag global;
+  std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+THttpClient::~THttpClient() { Disconnect(); }
+
+void THttpClient::Disconnect() {
+  if (curl_) curl_easy_cleanup(Handle(curl_));
+  curl_ = nullptr;
+}
+
+void THttpClient::Prepare(const std::string& url, Transfer& t) {
+  if (!curl_) curl_ = curl_easy_init();
+  if (!curl_) throw THttpError("cannot start an HTTP transfer");
+  CURL* c = Handle(curl_);
+  curl_easy_reset(c);
+  t.Client = this;
+  t.Curl = c;
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, HandleRedirects ? 1L : 0L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, StartsWithHttps(url) ? "https" : "http,https");
+  curl_easy_setopt(c, CURLOPT_USERAGENT, UserAgent.c_str());
+  curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, LowSpeedSeconds);
+  curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+  if (!CaFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, CaFile.c_str());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t.Error);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Transfer::Progress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+}
+
+void THttpClient::Perform(Transfer& t) {
+  curl_slist* headers = curl_slist_append(nullptr, ("Accept: " + Accept).c_str());
+  curl_easy_setopt(t.Curl, CURLOPT_HTTPHEADER, headers);
+  const CURLcode rc = curl_easy_perform(t.Curl);
+  curl_easy_setopt(t.Curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_slist_free_all(headers);
+  if (rc == CURLE_WRITE_ERROR && t.Memory) throw THttpError("the answer is longer than allowed");
+  if (rc == CURLE_WRITE_ERROR && t.WriteErrno) throw THttpError(std::string("cannot write: ") + std::strerror(t.WriteErrno));
+  if (rc != CURLE_OK) throw THttpError(t.Error[0] ? t.Error : curl_easy_strerror(rc));
+  // Without following, a redirect is no answer either.
+  const long code = t.Status();
+  if (code < 200 || code >= 300) throw THttpError("HTTP status " + std::to_string(code));
+  int64_t size = 0;
+  curl_off_t got = 0;
+  if (curl_easy_getinfo(t.Curl, CURLINFO_SIZE_DOWNLOAD_T, &got) == CURLE_OK) size = got;
+  if (t.Begun && size != t.Reported && OnWork) OnWork(size);
+}
+
+std::string THttpClient::Get(const std::string& url, std::size_t maxBytes) {
+  std::string body;
+  Transfer t;
+  Prepare(url, t);
+  t.Memory = &body;
+  t.MaxBytes = maxBytes;
+  Check(curl_easy_setopt(t.Curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes)), "size limit");
+  curl_easy_setopt(t.Curl, CURLOPT_TIMEOUT, MemoryGetSeconds);
+  Perform(t);
+  return body;
+}
+
+void THttpClient::GetFile(const std::string& url, int fd) {
+  Transfer t;
+  Prepare(url, t);
+  t.Fd = fd;
+  Perform(t);
+}
+
+std::string THttpClient::Head(const std::string& url) {
+  Transfer t;
+  Prepare(url, t);
+  curl_easy_setopt(t.Curl, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(t.Curl, CURLOPT_NOPROGRESS, 1L);
+  Perform(t);
+  char* reached = nullptr;
+  curl_easy_getinfo(t.Curl, CURLINFO_EFFECTIVE_URL, &reached);
+  return reached ? reached : url;
+}
