@@ -5,6 +5,7 @@
 #include <random>
 
 #include "imgtools/ImgtoolsCurves.h"
+#include "imgtools/ImgtoolsCurvesRows.h"
 #include "support/Pixels.h"
 
 namespace {
@@ -56,4 +57,27 @@ TEST(ApplyToneTables, MakesA24BitPicture32Bit) {
   ApplyToneTables({pic, {0, 0, 3, 2}, false, false}, identity, identity, identity);
   EXPECT_EQ(pic.PixelFormat(), pf32bit);
   EXPECT_TRUE(PixelsAre(pic, [](int x, int y) { return Pix(10 * x, 20 * y, 30); }));
+}
+
+TEST(ToneRows, TheWideKernelGivesThePortableKernelsBytes) {
+  if (!imgtools::ToneRows::WideAvailable()) GTEST_SKIP() << "this processor has no AVX-512 VBMI";
+  std::mt19937 rng(11);
+  TToneTable r, g, b;
+  for (int v = 0; v < 256; ++v) r[v] = uint8_t(rng()), g[v] = uint8_t(rng()), b[v] = uint8_t(rng());
+  const imgtools::ToneRows portable(r, g, b, false), wide(r, g, b, true);
+  for (int n : {0, 1, 5, 15, 16, 17, 31, 33, 64, 1001}) {
+    // The row sits between guard pixels that neither kernel may touch.
+    std::vector<uint32_t> a(n + 32);
+    for (uint32_t& v : a) v = uint32_t(rng());
+    const std::vector<uint32_t> before = a;
+    std::vector<uint32_t> c = a;
+    portable(a.data() + 16, n);
+    wide(c.data() + 16, n);
+    for (int i = 0; i < n + 32; ++i) {
+      ASSERT_EQ(a[i], c[i]) << "run of " << n << ", pixel " << i - 16;
+      if (i < 16 || i >= n + 16) {
+        ASSERT_EQ(a[i], before[i]) << "guard pixel " << i;
+      }
+    }
+  }
 }
