@@ -32,8 +32,10 @@ int ScriptedUi::MessageBox(TMsgDlgType kind, TMsgDlgButtons buttons, const std::
   return a;
 }
 
-bool ScriptedUi::InputQuery(const std::string&, const std::string& prompt, std::string& text) {
+bool ScriptedUi::InputQuery(const std::string& caption, const std::string& prompt, std::string& text) {
+  InputCaptions.push_back(caption);
   InputPrompts.push_back(prompt);
+  InputTexts.push_back(text);
   const auto v = Take(Inputs);
   if (!v) return false;
   text = *v;
@@ -68,6 +70,7 @@ bool ScriptedUi::PrintDialog(QPrinter&) {
 
 bool ScriptedUi::ColorDialog(TColor& color) {
   ++ColorDialogs;
+  ColorDialogStarts.push_back(color);
   const auto v = Take(ColorAnswers);
   if (!v) return false;
   color = *v;

@@ -19,11 +19,12 @@ class ScriptedUi : public Ui {
 
   // What was shown.
   std::vector<Message> Messages;
-  std::vector<std::string> InputPrompts;
+  std::vector<std::string> InputCaptions, InputPrompts, InputTexts;  // InputTexts: what each box started with
   std::vector<TFileDialog> OpenDialogs, SaveDialogs;
   std::vector<std::string> ShellOpened, ElevatedStarts;
   std::vector<std::string> ModalShown;  // object names of the dialogs
   int Beeps = 0, PrintDialogs = 0, ColorDialogs = 0;
+  std::vector<TColor> ColorDialogStarts;  // the colour each colour dialog started with
 
   // Answers.
   std::deque<int> Answers;                               // TModalResult per message box

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -26,8 +27,11 @@
 #include "platform/widgets/SpeedButton.h"
 
 namespace {
-QToolButton* MakeGlyphButton(QWidget* parent, const char* name, TToolGlyph glyph, const char* hint) {
+// A button showing a glyph only; screen readers know it by the command's name.
+QToolButton* MakeGlyphButton(QWidget* parent, const char* name, TToolGlyph glyph, const char* spoken,
+                             const char* hint) {
   QToolButton* b = MakeButton(parent, name, "", hint);
+  b->setAccessibleName(QString::fromUtf8(spoken));
   b->setIcon(ToolGlyph(glyph));
   b->setIconSize(QSize(32, 32));
   b->setFixedSize(44, 44);
@@ -66,16 +70,6 @@ void TForm1::BuildLayout() {
   Panel2->setFixedHeight(53);
   Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
   BuildToolBar();
-  LbAllOpe = new QLabel(Panel2);
-  LbAllOpe->setObjectName("LbAllOpe");
-  LbAllOpe->setStyleSheet("font-size: 10px");
-  auto* top = static_cast<QHBoxLayout*>(Panel2->layout());
-  top->addStretch(1);
-  top->addWidget(LbAllOpe);
-  PnlColorMon = MakePanel(Panel2, "PnlColorMon", clBlack);
-  PnlColorMon->setFixedSize(45, 45);
-  PnlColorMon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  top->addWidget(PnlColorMon);
   rows->addWidget(Panel2);
 
   auto* middle = new QHBoxLayout;
@@ -94,6 +88,7 @@ void TForm1::BuildLayout() {
   CbxEllip->setGeometry(10, 182, 113, 20);
   CbxEllip->setFocusPolicy(Qt::ClickFocus);
   connect(CbxEllip, &QCheckBox::toggled, this, Handler(this, &TForm1::CbxEllipClick, CbxEllip));
+  BuildEffectPanel();
 
   PaintBox1 = new TPaintBox;
   PaintBox1->setObjectName("PaintBox1");
@@ -135,8 +130,11 @@ void TForm1::BuildLayout() {
   lbPictureSize = new QLabel(PnlBottom);
   lbPictureSize->setObjectName("lbPictureSize");
   bottom->addWidget(lbPictureSize, 1);
-  lbHomePage = new QLabel(PnlBottom);
-  lbHomePage->setObjectName("lbHomePage");
+  auto* homePage = new TClickLabel(PnlBottom);
+  homePage->setObjectName("lbHomePage");
+  homePage->setCursor(Qt::PointingHandCursor);
+  connect(homePage, &TClickLabel::clicked, this, Handler(this, &TForm1::lbHomePageClick, homePage));
+  lbHomePage = homePage;
   bottom->addWidget(lbHomePage);
   bottom->addSpacing(16);
   for (auto [label, name] : {std::pair{&LbR, "R"}, {&LbG, "G"}, {&LbB, "B"}, {&LbY, "Y"}}) {
@@ -150,13 +148,13 @@ void TForm1::BuildLayout() {
 
 void TForm1::BuildToolBar() {
   auto* top = new QHBoxLayout(Panel2);
-  top->setContentsMargins(4, 3, 4, 3);
+  top->setContentsMargins(4, 1, 4, 1);
   top->setSpacing(2);
-  CmdUnDo = MakeGlyphButton(Panel2, "CmdUnDo", TToolGlyph::Undo, "元に戻す(Ctrl+Z)");
-  CmdReDo = MakeGlyphButton(Panel2, "CmdReDo", TToolGlyph::Redo, "やり直し(Ctrl+Alt+Z)");
-  BtnOpen1 = MakeGlyphButton(Panel2, "BtnOpen1", TToolGlyph::Open, "開く");
-  BtnSave1 = MakeGlyphButton(Panel2, "BtnSave1", TToolGlyph::Save, "上書き保存");
-  BtnPrint1 = MakeGlyphButton(Panel2, "BtnPrint1", TToolGlyph::Print, "印刷");
+  CmdUnDo = MakeGlyphButton(Panel2, "CmdUnDo", TToolGlyph::Undo, "元に戻す", "元に戻す(Ctrl+Z)");
+  CmdReDo = MakeGlyphButton(Panel2, "CmdReDo", TToolGlyph::Redo, "やり直し", "やり直し(Ctrl+Alt+Z)");
+  BtnOpen1 = MakeGlyphButton(Panel2, "BtnOpen1", TToolGlyph::Open, "開く", "開く");
+  BtnSave1 = MakeGlyphButton(Panel2, "BtnSave1", TToolGlyph::Save, "上書き保存", "上書き保存");
+  BtnPrint1 = MakeGlyphButton(Panel2, "BtnPrint1", TToolGlyph::Print, "印刷", "印刷");
   top->addWidget(CmdUnDo);
   top->addWidget(CmdReDo);
   top->addSpacing(12);
@@ -168,6 +166,84 @@ void TForm1::BuildToolBar() {
   connect(BtnOpen1, &QToolButton::clicked, this, Handler(this, &TForm1::Open1Click, BtnOpen1));
   connect(BtnSave1, &QToolButton::clicked, this, Handler(this, &TForm1::Save1Click, BtnSave1));
   connect(BtnPrint1, &QToolButton::clicked, this, Handler(this, &TForm1::Print1Click, BtnPrint1));
+  top->addSpacing(12);
+  BuildWholePictureButtons(top);
+  // The colour panel stays at the right end, whatever comes between.
+  top->addStretch(1);
+  PnlColorMon = MakePanel(Panel2, "PnlColorMon", clBlack);
+  PnlColorMon->setFixedSize(45, 45);
+  PnlColorMon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  top->addWidget(PnlColorMon);
+}
+
+// Two rows of five under the vertical label "全体操作".
+void TForm1::BuildWholePictureButtons(QHBoxLayout* bar) {
+  LbAllOpe = new QLabel(Panel2);
+  LbAllOpe->setObjectName("LbAllOpe");
+  LbAllOpe->setStyleSheet("font-size: 10px");
+  bar->addWidget(LbAllOpe);
+  struct Button {
+    TSpeedButton** button;
+    const char *name, *caption, *hint;
+    int tag;
+    void (TForm1::*handler)(QObject*);
+  };
+  const Button buttons[] = {
+      {&Cmd050p, "Cmd050p", "縮小 50 %", "半分のサイズにします", 50, &TForm1::Cmd050mClick},
+      {&Cmd072p, "Cmd072p", "縮小 72 %", "７２％のサイズにします", 72, &TForm1::Cmd050mClick},
+      {&Cmd141p, "Cmd141p", "拡大 141 %", "１４１％のサイズにします", 141, &TForm1::Cmd050mClick},
+      {&Cmd200p, "Cmd200p", "拡大 200 %", "倍のサイズにします", 200, &TForm1::Cmd050mClick},
+      {&CmdMirror, "CmdMirror", "ミラー", "左右反転", 0, &TForm1::CmdMirrorClick},
+      {&CmdRollLeft, "CmdRollLeft", "左回転", "左９０度回転", 0, &TForm1::CmdRollLeftClick},
+      {&CmdRollRight, "CmdRollRight", "右回転", "右９０度回転", 0, &TForm1::CmdRollLeftClick},
+      {&Cmd3Dfuti, "Cmd3Dfuti", "３Ｄ縁", "３Ｄの縁を付ける", 0, &TForm1::Cmd3DfutiClick},
+      {&CmdYohaku, "CmdYohaku", "余 白", "余白を付加する", 0, &TForm1::CmdYohakuClick},
+      {&CmdYohakuR, "CmdYohakuR", "右余白", "右側に余白を付加する", 0, &TForm1::CmdYohakuClick},
+  };
+  auto* grid = new QGridLayout;
+  grid->setSpacing(1);
+  for (int i = 0; i < int(std::size(buttons)); ++i) {
+    const Button& d = buttons[i];
+    TSpeedButton* b = *d.button = MakeButton<TSpeedButton>(Panel2, d.name, d.caption, d.hint);
+    b->setFixedSize(84, 24);  // the widest caption, "拡大 141 %", fits its painted face
+    b->Tag = d.tag;
+    connect(b, &QToolButton::clicked, this, Handler(this, d.handler, b));
+    grid->addWidget(b, i / 5, i % 5);
+  }
+  bar->addLayout(grid);
+}
+
+// One column under the ellipse box; two more buttons fit below it.
+void TForm1::BuildEffectPanel() {
+  struct Button {
+    TSpeedButton** button;
+    const char *name, *caption, *hint;
+    void (TForm1::*handler)(QObject*);
+  };
+  const Button buttons[] = {
+      {&CmdConttastUp, "CmdConttastUp", "コントラスト(＋)", "コントラストを強くする", &TForm1::CmdConttastUpDownClick},
+      {&CmdConttastDown, "CmdConttastDown", "コントラスト暗↑", "特に暗い箇所のコントラストを強くする",
+       &TForm1::CmdConttastUpDownClick},
+      {&CmdMozaiku, "CmdMozaiku", "モザイク", "モザイク（+Shiftキーで荒くなります）", &TForm1::CmdMozaikuClick},
+      {&BtnBokashi, "BtnBokashi", "ぼ か し", "", &TForm1::BtnBokashiClick},
+      {&BtnSharp, "BtnSharp", "シャープ", "", &TForm1::BtnSharpClick},
+      {&CmdMonoTone, "CmdMonoTone", "白黒（グレー）", "グレースケール", &TForm1::CmdColorNegClick},
+      {&CmdColorBibun, "CmdColorBibun", "微　　分", "微分", &TForm1::CmdColorNegClick},
+      {&CmdWhiteBlack, "CmdWhiteBlack", "白と黒だけ反転", "背景が黒の画面コピーを白背景にする時などに使って下さい",
+       &TForm1::CmdColorNegClick},
+      {&Cmd_WhiteBoard, "Cmd_WhiteBoard", "ﾎﾜｲﾄ･ﾎﾞｰﾄﾞ", "白板写真を鮮明にする", &TForm1::CmdColorNegClick},
+      {&CmdColor1bit, "CmdColor1bit", "誤差拡散２値化", "白と黒に２値化", &TForm1::CmdColor1bitClick},
+      {&CmdToppan1bit, "CmdToppan1bit", "凸版風の２値化", "白と黒に２値化", &TForm1::CmdToppan1bitClick},
+  };
+  int y = 210;
+  for (const Button& d : buttons) {
+    TSpeedButton* b = *d.button = MakeButton<TSpeedButton>(Panel3, d.name, d.caption, d.hint);
+    b->setGeometry(4, y, 121, 26);
+    connect(b, &QToolButton::clicked, this, Handler(this, d.handler, b));
+    if (b != CmdToppan1bit) y += 28;
+  }
+  // The letterpress works but is not offered; hidden, it shares the error diffusion's place.
+  CmdToppan1bit->hide();
 }
 
 void TForm1::BuildCutPanel() {
@@ -234,6 +310,17 @@ void TForm1::BuildMenus() {
   // not only when the menu opens.
   FollowEnabled(MenuUndo1, CmdUnDo);
   FollowEnabled(MenuRedo1, CmdReDo);
+
+  Insert1 = menuBar()->addMenu("挿入(&I)");
+  Insert1->setObjectName("Insert1");
+  DrawText = action(Insert1, "DrawText", "文字埋め込み", &TForm1::DrawTextClick);
+  ShotDate1 = action(Insert1, "ShotDate1", "撮影日付の埋め込み", &TForm1::ShotDateClick);
+  ShotDate1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  ShotDate2 = action(Insert1, "ShotDate2", "撮影日時の埋め込み", &TForm1::ShotDateClick);
+  ShotDate2->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
+
+  Help1 = menuBar()->addMenu("ヘルプ(&H)");
+  Help1->setObjectName("Help1");
 }
 
 void TForm1::SyncReopenMenu() {

@@ -4,10 +4,12 @@
 #pragma once
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "forms/apunit1/model/ApUnit1Keys.h"
 #include "forms/apunit1/model/ApUnit1Reopen.h"
 #include "forms/apunit1/model/ApUnit1Settings.h"
 #include "forms/apunit1/model/ApUnit1UndoRing.h"
@@ -18,6 +20,7 @@
 class QAction;
 class QCheckBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -29,6 +32,7 @@ class TFormCut;
 class TPaintBox;
 class TSpeedButton;
 class TfmOpening;
+struct EffectArgs;
 
 // What the program was started with.
 struct TStartup {
@@ -87,12 +91,17 @@ class TForm1 : public QMainWindow {
   QFrame* Panel2;
   QToolButton *CmdUnDo, *CmdReDo, *BtnOpen1, *BtnSave1, *BtnPrint1;
   QLabel* LbAllOpe;
+  TSpeedButton *Cmd050p, *Cmd072p, *Cmd141p, *Cmd200p, *CmdMirror, *CmdRollLeft, *CmdRollRight, *Cmd3Dfuti,
+      *CmdYohaku, *CmdYohakuR;  // whole-picture commands
   QFrame* PnlColorMon;
   // Range and size (Panel3).
   QFrame* Panel3;
   TSpeedButton *BtnSrcCutSize, *BtnDstCutSize, *CmdCutExec, *BtnHOME;
   QLabel *lbSrcCutSize, *lbDstCutSize;
   QCheckBox* CbxEllip;
+  TSpeedButton *CmdConttastUp, *CmdConttastDown, *CmdMozaiku, *BtnBokashi, *BtnSharp, *CmdMonoTone, *CmdColorBibun,
+      *CmdWhiteBlack, *Cmd_WhiteBoard, *CmdColor1bit;  // effects in the frame
+  TSpeedButton* CmdToppan1bit;  // hidden: nothing shows it
   // The view.
   TPaintBox* PaintBox1;
   // The folder list (PnlRight), its width set by the user through the splitter's handle.
@@ -103,9 +112,14 @@ class TForm1 : public QMainWindow {
   QFrame* PnlBottom;
   QLabel *lbPictureSize, *lbHomePage, *LbR, *LbG, *LbB, *LbY;
   // Menus.
-  QMenu *File1, *N14, *Edit1;
+  QMenu *File1, *N14, *Edit1, *Insert1, *Help1;
   QAction *Open1, *Save1, *SaveAs1, *Print1, *Exit1, *fmenuC, *MenuUndo1, *MenuRedo1;
+  QAction *DrawText, *ShotDate1, *ShotDate2;
   std::array<QAction*, 10> ReopenItems{};
+  // Text insertion: the text last entered (offered again) and ColorDialog1's colour, the last
+  // one confirmed there.
+  std::string InsertTextMemory;
+  TColor ColorDialog1Color = clBlack;
   // Windows of its own.
   TfmOpening* fmOpening = nullptr;
   TFormCut* FormCut = nullptr;
@@ -154,6 +168,26 @@ class TForm1 : public QMainWindow {
   void ExecuteCut(bool askSize);
   bool CutAndResize();
 
+  // Editing commands. A frame effect runs through RunEffect: hour glass; runs times the
+  // operation on WorkBitmap with the frame, CbxEllip and Alt as they are at that run; one history
+  // step; a repaint keeping the frame.
+  void RunEffect(const std::function<void(const EffectArgs&)>& op, int runs = 1);
+  void CmdConttastUpDownClick(QObject* Sender);
+  void CmdMozaikuClick(QObject* Sender);
+  void BtnBokashiClick(QObject* Sender);
+  void BtnSharpClick(QObject* Sender);
+  void CmdColorNegClick(QObject* Sender);
+  void CmdColor1bitClick(QObject* Sender);
+  void CmdToppan1bitClick(QObject* Sender);
+  void Cmd050mClick(QObject* Sender);
+  void CmdMirrorClick(QObject* Sender);
+  void CmdRollLeftClick(QObject* Sender);
+  void Cmd3DfutiClick(QObject* Sender);
+  void CmdYohakuClick(QObject* Sender);
+  void DrawTextClick(QObject* Sender);
+  void ShotDateClick(QObject* Sender);
+  void lbHomePageClick(QObject* Sender);
+
   // Open, save, print and reopen.
   void File1Click(QObject* Sender);
   void Open1Click(QObject* Sender);
@@ -183,14 +217,21 @@ class TForm1 : public QMainWindow {
   void BuildLayout();
   void BuildCutPanel();
   void BuildToolBar();
+  void BuildWholePictureButtons(QHBoxLayout* bar);
+  void BuildEffectPanel();
   void BuildMenus();
   void PaintButtonFaces();
   void UpdateUndoButtons();
+  // A whole-picture command: hour glass, op, the history step and the repaint, both with the
+  // frame reset to the whole picture or both keeping it.
+  void RunWholePicture(const std::function<void()>& op, bool resetFrame);
   void RestoreState(const TUndoRing::Slot& s);
   // Saves under name; only then does the window take that name (a failed save throws first).
   void SaveWorkPicture(const std::string& name, bool asNewPicture);
   void SyncReopenMenu();
   void ColourReadoutAt(int X, int Y);
+  // One arrow key on the frame; redraws only when the frame changed.
+  void FrameArrowKey(TArrowKey key, Qt::KeyboardModifiers Shift);
   bool DownloadMode() const;
   void FocusWindowChanged(QWindow* now);
 

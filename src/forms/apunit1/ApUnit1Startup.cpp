@@ -43,7 +43,10 @@ void TForm1::PaintButtonFaces() {
   DrawButtonBase(ImgButtonBase);
   for (TSpeedButton* b : {BtnSrcCutSize, BtnDstCutSize}) PaintSpeedButton(b, &ImgButtonBase, 0xFFFFAA);
   PaintSpeedButton(CmdCutExec, &ImgButtonBase, 0xAAFFFF);
-  PaintSpeedButton(BtnHOME, &ImgButtonBase, 0);
+  for (TSpeedButton* b : {BtnHOME, CmdConttastUp, CmdConttastDown, CmdMozaiku, BtnBokashi, BtnSharp, CmdMonoTone,
+                          Cmd_WhiteBoard, CmdColor1bit, CmdToppan1bit, CmdWhiteBlack, CmdColorBibun, Cmd050p, Cmd072p,
+                          Cmd141p, Cmd200p, CmdRollRight, CmdRollLeft, CmdMirror, Cmd3Dfuti, CmdYohaku, CmdYohakuR})
+    PaintSpeedButton(b, &ImgButtonBase, 0);
 }
 
 bool TForm1::DownloadMode() const {

@@ -185,7 +185,29 @@ void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
     case Qt::Key_Home:
       BtnHOMEClick(BtnHOME);
       break;
+    case Qt::Key_Left:
+      FrameArrowKey(TArrowKey::Left, Shift);
+      break;
+    case Qt::Key_Right:
+      FrameArrowKey(TArrowKey::Right, Shift);
+      break;
+    case Qt::Key_Up:
+      FrameArrowKey(TArrowKey::Up, Shift);
+      break;
+    case Qt::Key_Down:
+      FrameArrowKey(TArrowKey::Down, Shift);
+      break;
     default:
       break;
   }
+}
+
+void TForm1::FrameArrowKey(TArrowKey key, Qt::KeyboardModifiers Shift) {
+  const TShiftState held{Shift.testFlag(Qt::ShiftModifier), Shift.testFlag(Qt::ControlModifier),
+                         Shift.testFlag(Qt::AltModifier)};
+  const TArrowKeyResult r =
+      ArrowKeyFrame(CutRect, WorkBitmap.Width(), WorkBitmap.Height(), View.ViewRect, key, held);
+  if (!r.Redraw) return;
+  CutRect = r.CutRect;
+  RedrawFrame();
 }

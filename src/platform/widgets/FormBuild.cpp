@@ -45,6 +45,8 @@ void SetUpButton(QAbstractButton* b, const char* name, const char* caption, cons
   b->setObjectName(name);
   b->setText(QString::fromUtf8(caption));
   b->setToolTip(QString::fromUtf8(hint));
+  b->setAccessibleName(b->text());
+  b->setAccessibleDescription(b->toolTip());
   b->setFocusPolicy(Qt::NoFocus);
 }
 

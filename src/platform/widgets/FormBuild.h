@@ -19,8 +19,9 @@ void SetColour(QWidget* w, TColor colour, QPalette::ColorRole role = QPalette::W
 // A named panel filled with one colour.
 QFrame* MakePanel(QWidget* parent, const char* name, TColor colour);
 
-// Names the button and sets its caption and hint. It takes no keyboard focus, so the keys keep
-// going to the form.
+// Names the button and sets its caption and hint, also as its accessible name and description
+// (a painted face shows the caption only as pixels). It takes no keyboard focus, so the keys
+// keep going to the form.
 void SetUpButton(QAbstractButton* b, const char* name, const char* caption, const char* hint);
 
 template <class Button = QToolButton>

@@ -18,6 +18,9 @@ class TSpeedButton : public QToolButton {
   void SetGlyph(const TBitmap& strip, int numGlyphs);
   bool HasGlyph() const { return hasGlyph_; }
 
+  // A number the form gives the button, for a handler that several buttons share.
+  int Tag = 0;
+
  protected:
   void paintEvent(QPaintEvent* e) override;
 

@@ -1,0 +1,130 @@
+// Speed of one effect command on a 6000 x 4000 picture from click to repainted view: GreyScale
+// through the main window's effect helper (the operation, the history step, the repaint), each
+// part alone, next to one memcpy of the bitmap and one plain write() of its BMP bytes. The window
+// runs on Qt's offscreen platform. Compare the figures as ratios within one run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/apunit1/ApUnit1.h"
+#include "imgtools/Imgtools.h"
+#include "platform/BmpCodec.h"
+#include "platform/Canvas.h"
+#include "platform/widgets/QtUi.h"
+
+namespace {
+
+constexpr int kW = 6000, kH = 4000;
+TForm1* form = nullptr;
+
+void Fill(TBitmap& picture) {
+  picture.SetPixelFormat(pf32bit);
+  picture.SetSize(kW, kH);
+  for (int y = 0; y < kH; ++y) {
+    uint8_t* p = picture.ScanLine(y);
+    for (int x = 0; x < kW * 4; ++x) p[x] = uint8_t(x * 7 + y * 13);
+  }
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  TBitmap copy;
+  copy.Assign(form->WorkBitmap);
+  for (auto _ : state) {
+    std::memcpy(copy.ScanLine(0), form->WorkBitmap.ScanLine(0), std::size_t(kW) * kH * 4);
+    benchmark::ClobberMemory();
+  }
+}
+
+// The BMP bytes of the picture, already in memory, written by one write() into the history's folder.
+void BM_PlainWrite(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = EncodeBmp(form->WorkBitmap);
+  const std::string name = form->DataFolder + "plain.bmp";
+  for (auto _ : state) {
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || close(fd) != 0) {
+      state.SkipWithError("write failed");
+      break;
+    }
+  }
+  std::filesystem::remove(name);
+}
+
+void BM_GreyScaleAlone(benchmark::State& state) {
+  for (auto _ : state) GreyScale({form->WorkBitmap, form->CutRect, false, false});
+}
+
+// Every history step goes to the same slot file, so the run leaves one file, not 51.
+void BM_PushUndoAlone(benchmark::State& state) {
+  for (auto _ : state) {
+    form->ResetUndo();
+    form->PushUndo(false);
+  }
+}
+
+void BM_ShowPictureAlone(benchmark::State& state) {
+  for (auto _ : state) form->ShowPicture(false);
+}
+
+// The whole command as the grey button runs it, less the hour-glass picture.
+void BM_GreyScaleCommand(benchmark::State& state) {
+  for (auto _ : state) {
+    form->ResetUndo();
+    form->RunEffect(GreyScale);
+  }
+}
+
+#define KF_BENCH(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->UseRealTime()
+KF_BENCH(BM_Memcpy);
+KF_BENCH(BM_PlainWrite);
+KF_BENCH(BM_GreyScaleAlone);
+KF_BENCH(BM_PushUndoAlone);
+KF_BENCH(BM_ShowPictureAlone);
+KF_BENCH(BM_GreyScaleCommand);
+
+// A private folder for the data home and the runtime folder, removed at the end.
+std::string MakeTempDir() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_command.XXXXXX";
+  if (!mkdtemp(name.data())) std::abort();
+  return name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string home = MakeTempDir();
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+  QApplication app(argc, argv);
+  InstallFontSubstitutions();
+  QtUi ui;
+  SetUi(&ui);
+  {
+    auto window = std::make_unique<TForm1>(TStartup{home + "/kestrelframe", {}});
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1213, 874);
+    window->show();
+    QApplication::processEvents();
+    form = window.get();
+    Fill(form->WorkBitmap);
+    form->ShowPicture(true);
+    form->ResetUndo();
+    form->PushUndo(false);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    window->close();
+  }
+  std::filesystem::remove_all(home);
+  return 0;
+}
