@@ -89,6 +89,7 @@ void TForm1::BuildLayout() {
   CbxEllip->setFocusPolicy(Qt::ClickFocus);
   connect(CbxEllip, &QCheckBox::toggled, this, Handler(this, &TForm1::CbxEllipClick, CbxEllip));
   BuildEffectPanel();
+  BuildToolButtons();
 
   PaintBox1 = new TPaintBox;
   PaintBox1->setObjectName("PaintBox1");
@@ -318,6 +319,11 @@ void TForm1::BuildMenus() {
   ShotDate1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   ShotDate2 = action(Insert1, "ShotDate2", "撮影日時の埋め込み", &TForm1::ShotDateClick);
   ShotDate2->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
+
+  Folder1 = menuBar()->addMenu("フォルダー・一括操作(&T)");
+  Folder1->setObjectName("Folder1");
+  DaikeiCut = action(Folder1, "DaikeiCut", "台形切り出し...(&D)", &TForm1::CmdDaikeiCutClick);
+  DaikeiCut->setVisible(false);
 
   Help1 = menuBar()->addMenu("ヘルプ(&H)");
   Help1->setObjectName("Help1");

@@ -31,6 +31,8 @@ class QWindow;
 class TFormCut;
 class TPaintBox;
 class TSpeedButton;
+class TfmDaikei;
+class TfmEffect;
 class TfmOpening;
 struct EffectArgs;
 
@@ -124,6 +126,14 @@ class TForm1 : public QMainWindow {
   TfmOpening* fmOpening = nullptr;
   TFormCut* FormCut = nullptr;
 
+  // The trapezoid cut and the colour curves (ApUnit1Tools): their buttons on
+  // Panel3, the hidden menu item DaikeiCut in Folder1 "フォルダー・一括操作(&T)", their windows.
+  TSpeedButton *CmdColorEffect, *CmdDaikeiCut;
+  QMenu* Folder1;
+  QAction* DaikeiCut;
+  TfmDaikei* fmDaikei = nullptr;
+  TfmEffect* fmEffect = nullptr;
+
   // Start-up and close.
   void FormCreate();
   void FormShow();
@@ -188,6 +198,10 @@ class TForm1 : public QMainWindow {
   void ShotDateClick(QObject* Sender);
   void lbHomePageClick(QObject* Sender);
 
+  // The trapezoid cut and the colour curves.
+  void CmdDaikeiCutClick(QObject* Sender);
+  void CmdColorEffectClick(QObject* Sender);
+
   // Open, save, print and reopen.
   void File1Click(QObject* Sender);
   void Open1Click(QObject* Sender);
@@ -219,6 +233,7 @@ class TForm1 : public QMainWindow {
   void BuildToolBar();
   void BuildWholePictureButtons(QHBoxLayout* bar);
   void BuildEffectPanel();
+  void BuildToolButtons();
   void BuildMenus();
   void PaintButtonFaces();
   void UpdateUndoButtons();

@@ -128,9 +128,8 @@ void TfmDaikei::BuildSidePanel() {
   SideLabel(Panel2, "角(カド)を移動．", 10, 88);
   for (int i = 0; i < 4; ++i) {
     const QString name = QString("SpeedButton%1").arg(i);
-    TSpeedButton* b = MakeButton<TSpeedButton>(Panel2, name.toUtf8().constData(), "", "");
+    TSpeedButton* b = MakeButton<TSpeedButton>(Panel2, name.toUtf8().constData(), "", kCornerNames[i]);
     b->setAccessibleName(QString::fromUtf8(kCornerNames[i]));
-    b->setToolTip(QString::fromUtf8(kCornerNames[i]));
     b->setCheckable(true);
     b->setAutoRaise(true);
     b->setGeometry(kCornerButtonAt[i].X, kCornerButtonAt[i].Y, 26, 26);
@@ -156,17 +155,11 @@ void TfmDaikei::BuildSidePanel() {
   RgHosei->setGeometry(6, 386, 164, 48);
   RgHosei->SetItemIndex(kStraightenWeak);
 
-  BitBtn1 = new QPushButton("OK", PanelSide);
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn1->setAccessibleName("OK");
-  BitBtn1->setAccessibleDescription("正面画に変換して閉じる");
+  BitBtn1 = MakeButton<QPushButton>(PanelSide, "BitBtn1", "OK", "正面画に変換して閉じる");
   BitBtn1->setGeometry(6, 446, 80, 32);
   BitBtn1->setDefault(true);
-  BitBtn2 = new QPushButton("キャンセル", PanelSide);
-  BitBtn2->setObjectName("BitBtn2");
-  BitBtn2->setAccessibleName("キャンセル");
+  BitBtn2 = MakeButton<QPushButton>(PanelSide, "BitBtn2", "キャンセル", "");
   BitBtn2->setGeometry(90, 446, 80, 32);
-  for (QPushButton* b : {BitBtn1, BitBtn2}) b->setFocusPolicy(Qt::NoFocus);
   connect(BitBtn1, &QPushButton::clicked, this, Handler(this, &TfmDaikei::BitBtn1Click, BitBtn1));
   connect(BitBtn2, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }

@@ -24,14 +24,11 @@ const char* const kChannelNames[3] = {"R", "G", "B"};
 // Up colours of the rows' buttons, as 0x00RRGGBB.
 constexpr uint32_t kRowColour[3] = {0xCCCCFF, 0xCCFFCC, 0xFFCCAA};
 
-// "Tag" of a control: the channel of its row.
-int TagOf(const QObject* o) { return o ? o->property("Tag").toInt() : 0; }
-
 TSpeedButton* RowButton(QWidget* parent, const char* name, int channel, const char* caption, QRect at) {
   const QString full = QString("%1%2").arg(name, kChannelNames[channel]);
   auto* b = MakeButton<TSpeedButton>(parent, full.toUtf8().constData(), caption, "");
   b->setAccessibleName(QString("%1（%2）").arg(QString::fromUtf8(caption), kChannelNames[channel]));
-  b->setProperty("Tag", channel);
+  b->Tag = channel;
   b->setGeometry(at);
   return b;
 }
@@ -62,7 +59,8 @@ TfmEffect::TfmEffect(QWidget* parent) : QDialog(parent) {
   CbxRGB = new QCheckBox("ＲＧＢ一括", Panel1);
   CbxRGB->setObjectName("CbxRGB");
   CbxRGB->setAccessibleName("ＲＧＢ一括");
-  CbxRGB->setAccessibleDescription("どのボタンとドラッグも３色すべてに効く");
+  CbxRGB->setToolTip("青の列のボタンとどのドラッグも３色すべてに効く");
+  CbxRGB->setAccessibleDescription(CbxRGB->toolTip());
   CbxRGB->setFocusPolicy(Qt::NoFocus);
   CbxRGB->setGeometry(150, 4, 120, 20);
   connect(CbxRGB, &QCheckBox::toggled, this, Handler(this, &TfmEffect::CbxRGBClick, CbxRGB));
@@ -73,24 +71,17 @@ TfmEffect::TfmEffect(QWidget* parent) : QDialog(parent) {
   Label1->setObjectName("Label1");
   Label1->setAccessibleName(Label1->text());
   const int bottom = kRowTop + 3 * kRowPitch + 24;
-  BtnToOriginal = MakeButton<TSpeedButton>(Panel1, "BtnToOriginal", "元画像", "");
-  BtnToOriginal->setAccessibleDescription("３色とも標準に戻す");
+  BtnToOriginal = MakeButton<TSpeedButton>(Panel1, "BtnToOriginal", "元画像", "３色とも標準に戻す");
   BtnToOriginal->setGeometry(8, bottom, 120, 28);
-  BtnCurveNega = MakeButton<TSpeedButton>(Panel1, "BtnCurveNega", "ネ ガ", "");
-  BtnCurveNega->setAccessibleDescription("３色とも反転する");
+  BtnCurveNega = MakeButton<TSpeedButton>(Panel1, "BtnCurveNega", "ネ ガ", "３色とも反転する");
   BtnCurveNega->setGeometry(136, bottom, 120, 28);
   connect(BtnToOriginal, &QToolButton::clicked, this, Handler(this, &TfmEffect::BtnToOriginalClick, BtnToOriginal));
   connect(BtnCurveNega, &QToolButton::clicked, this, Handler(this, &TfmEffect::BtnCurveNegaClick, BtnCurveNega));
 
-  BitBtn1 = new QPushButton("OK", Panel1);
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn1->setAccessibleName("OK");
-  BitBtn1->setAccessibleDescription("色あいを変えて閉じる");
+  BitBtn1 = MakeButton<QPushButton>(Panel1, "BitBtn1", "OK", "色あいを変えて閉じる");
   BitBtn1->setGeometry(8, bottom + 34, 120, 30);
   BitBtn1->setDefault(true);
-  BitBtn2 = new QPushButton("キャンセル", Panel1);
-  BitBtn2->setObjectName("BitBtn2");
-  BitBtn2->setAccessibleName("キャンセル");
+  BitBtn2 = MakeButton<QPushButton>(Panel1, "BitBtn2", "キャンセル", "");
   BitBtn2->setGeometry(136, bottom + 34, 120, 30);
   connect(BitBtn1, &QPushButton::clicked, this, Handler(this, &TfmEffect::BitBtn1Click, BitBtn1));
   connect(BitBtn2, &QPushButton::clicked, this, [this] { done(mrCancel); });
@@ -110,7 +101,6 @@ void TfmEffect::BuildRow(int c, int top) {
   g->setObjectName(QString("Image") + kChannelNames[c]);
   g->setAccessibleName(QString("%1のトーンカーブ").arg(kChannelNames[c]));
   g->setAccessibleDescription("白点を上下にドラッグして調整出来ます。");
-  g->setProperty("Tag", c);
   g->setGeometry(4, top, kGraphWidth, kGraphHeight);
   g->OnPaint = [this, c] { DrawGraphs({c, c}); };
   g->OnMouseDown = [this, g](Qt::MouseButton b, int x, int y) { ImageMouseDown(g, b, x, y); };
@@ -165,6 +155,13 @@ void TfmEffect::DrawGraphs(TChannelRange r) {
 void TfmEffect::UpdatePreview() {
   Preview.Update(Target, Tables());
   Image1->Repaint();
+}
+
+int TfmEffect::TagOf(QObject* Sender) const {
+  if (const auto* b = qobject_cast<TSpeedButton*>(Sender)) return b->Tag;
+  for (int c = 0; c < 3; ++c)
+    if (Sender == Images[c]) return c;
+  return 0;
 }
 
 TChannelRange TfmEffect::ChannelsOf(QObject* Sender) const { return CurveChannels(TagOf(Sender), CbxRGB->isChecked()); }

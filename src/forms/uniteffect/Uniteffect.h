@@ -66,6 +66,8 @@ class TfmEffect : public QDialog {
 
  private:
   void BuildRow(int channel, int top);
+  // The channel of a row's button (its Tag) or graph.
+  int TagOf(QObject* Sender) const;
   // The channels a row's control acts on: its own, or all three with CbxRGB.
   TChannelRange ChannelsOf(QObject* Sender) const;
   void AfterPreset(TChannelRange r);

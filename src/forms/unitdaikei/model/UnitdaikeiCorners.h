@@ -8,14 +8,13 @@
 
 #include "imgtools/ImgtoolsStraighten.h"
 #include "platform/Types.h"
+#include "platform/Ui.h"
 
 // Corners in view coordinates: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left.
 using TDaikeiQuad = std::array<TPointF, 4>;
 
 inline constexpr double kZoomWider = 10.0 / 9;  // "広く"
 inline constexpr double kZoomNarrower = 0.9;    // "狭く"
-
-enum class TArrowKey { Up, Down, Left, Right };
 
 // The corners on the corner pixels of the picture rectangle r.
 TDaikeiQuad CornersOn(const TRect& r);
