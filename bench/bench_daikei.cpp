@@ -3,6 +3,7 @@
 // picture's size. A 6000 x 4000 picture beside a 600 x 400 one in an 880 x 600 view.
 #include <benchmark/benchmark.h>
 
+#include "BenchPhoto.h"
 #include "forms/unitdaikei/model/UnitdaikeiView.h"
 
 namespace {
@@ -12,14 +13,7 @@ constexpr int kViewW = 880, kViewH = 600;
 TBitmap& Picture(int w) {
   static TBitmap big, small;
   TBitmap& b = w == 6000 ? big : small;
-  if (b.Empty()) {
-    b.SetPixelFormat(pf32bit);
-    b.SetSize(w, w * 2 / 3);
-    for (int y = 0; y < b.Height(); ++y) {
-      uint8_t* p = b.ScanLine(y);
-      for (int x = 0; x < b.Width(); ++x, p += 4) p[kB] = uint8_t(x), p[kG] = uint8_t(y), p[kR] = uint8_t(x + y), p[kX] = 0;
-    }
-  }
+  if (b.Empty()) MakePhoto(b, w, w * 2 / 3);
   return b;
 }
 
