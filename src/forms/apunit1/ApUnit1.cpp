@@ -89,7 +89,8 @@ void TForm1::BuildLayout() {
   CbxEllip->setFocusPolicy(Qt::ClickFocus);
   connect(CbxEllip, &QCheckBox::toggled, this, Handler(this, &TForm1::CbxEllipClick, CbxEllip));
   BuildEffectPanel();
-  BuildToolButtons();
+  BuildColorEffectCommand();
+  BuildDaikeiCommands();
 
   PaintBox1 = new TPaintBox;
   PaintBox1->setObjectName("PaintBox1");
@@ -319,6 +320,8 @@ void TForm1::BuildMenus() {
   ShotDate1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   ShotDate2 = action(Insert1, "ShotDate2", "撮影日時の埋め込み", &TForm1::ShotDateClick);
   ShotDate2->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
+  ShotDate1999 = action(Insert1, "ShotDate1999", "撮影日付の入力", &TForm1::ShotDateEnterClick);
+  ShotDate1999->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
   Folder1 = menuBar()->addMenu("フォルダー・一括操作(&T)");
   Folder1->setObjectName("Folder1");

@@ -32,7 +32,9 @@ class TFormCut;
 class TPaintBox;
 class TSpeedButton;
 class TfmDaikei;
+class TfmDateEnter;
 class TfmEffect;
+class TfmHistogram;
 class TfmOpening;
 struct EffectArgs;
 
@@ -125,9 +127,15 @@ class TForm1 : public QMainWindow {
   // Windows of its own.
   TfmOpening* fmOpening = nullptr;
   TFormCut* FormCut = nullptr;
+  // Histogram window (ApUnit1Histogram.cpp), made by CreateToolWindows.
+  TfmHistogram* fmHistogram = nullptr;
+  // Shot-date entry window (ApUnit1DateEnter.cpp): the menu item in Insert1 and the window,
+  // made by CreateToolWindows.
+  QAction* ShotDate1999;
+  TfmDateEnter* fmDateEnter = nullptr;
 
-  // The trapezoid cut and the colour curves (ApUnit1Tools): their buttons on
-  // Panel3, the hidden menu item DaikeiCut in Folder1 "フォルダー・一括操作(&T)", their windows.
+  // The trapezoid cut (ApUnit1Daikei.cpp) and the colour curves (ApUnit1Effect.cpp): their
+  // buttons on Panel3, the hidden menu item DaikeiCut in Folder1 "フォルダー・一括操作(&T)", their windows.
   TSpeedButton *CmdColorEffect, *CmdDaikeiCut;
   QMenu* Folder1;
   QAction* DaikeiCut;
@@ -202,6 +210,14 @@ class TForm1 : public QMainWindow {
   void CmdDaikeiCutClick(QObject* Sender);
   void CmdColorEffectClick(QObject* Sender);
 
+  // Histogram window: opened on a double click on Panel3's own area; its closing is a history
+  // step and repaints.
+  void Panel3DblClick(QObject* Sender);
+  void HistogramClosed();
+
+  // Shot-date entry window.
+  void ShotDateEnterClick(QObject* Sender);
+
   // Open, save, print and reopen.
   void File1Click(QObject* Sender);
   void Open1Click(QObject* Sender);
@@ -233,7 +249,8 @@ class TForm1 : public QMainWindow {
   void BuildToolBar();
   void BuildWholePictureButtons(QHBoxLayout* bar);
   void BuildEffectPanel();
-  void BuildToolButtons();
+  void BuildColorEffectCommand();
+  void BuildDaikeiCommands();
   void BuildMenus();
   void PaintButtonFaces();
   void UpdateUndoButtons();

@@ -1,10 +1,19 @@
 #include "forms/apunit1/ApUnit1Windows.h"
 
+#include <QFrame>
+
 #include "forms/apunit1/ApUnit1.h"
 #include "forms/unitdaikei/Unitdaikei.h"
+#include "forms/unitdateenter/Unitdateenter.h"
 #include "forms/uniteffect/Uniteffect.h"
+#include "forms/unithistogram/Unithistogram.h"
+#include "platform/widgets/DoubleClick.h"
 
 void CreateToolWindows(TForm1& Form1) {
   Form1.fmDaikei = new TfmDaikei(&Form1);
   Form1.fmEffect = new TfmEffect(&Form1);
+  Form1.fmDateEnter = new TfmDateEnter(&Form1);
+  Form1.fmHistogram = new TfmHistogram(&Form1);
+  OnDoubleClick(Form1.Panel3, [&Form1] { Form1.Panel3DblClick(Form1.Panel3); });
+  QObject::connect(Form1.fmHistogram, &TfmHistogram::Closed, &Form1, &TForm1::HistogramClosed);
 }

@@ -1,5 +1,4 @@
-// The tool windows the program entry creates after the main window, in their fixed order; the
-// main window owns them and reuses them at every showing.
+// The tool windows the main window owns, created once after it in their fixed order.
 #pragma once
 
 class TForm1;

@@ -1,38 +1,22 @@
-// TForm1: the commands that hand the working image to a tool window — the colour curves and the
-// trapezoid cut (their buttons under the effects; the hidden menu item DaikeiCut runs the
-// trapezoid too) — and what the main window records when the window closes.
-#include <QCheckBox>
+// TForm1: the trapezoid cut window's hand-over — the button under the effects (the hidden menu
+// item DaikeiCut runs it too) cuts the pending frame first, then sizes the window to the picture
+// and the main window; OK is one history step with the new picture's whole frame.
 #include <QFrame>
 #include <QScreen>
 #include <algorithm>
 
 #include "forms/apunit1/ApUnit1.h"
 #include "forms/unitdaikei/Unitdaikei.h"
-#include "forms/uniteffect/Uniteffect.h"
 #include "platform/Ui.h"
 #include "platform/widgets/FormBuild.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/PaintBox.h"
 #include "platform/widgets/SpeedButton.h"
 
-void TForm1::BuildToolButtons() {
-  CmdColorEffect = MakeButton<TSpeedButton>(Panel3, "CmdColorEffect", "色あい調整...", "");
-  CmdColorEffect->setGeometry(4, CmdColor1bit->geometry().bottom() + 11, 121, 26);
-  connect(CmdColorEffect, &QToolButton::clicked, this, Handler(this, &TForm1::CmdColorEffectClick, CmdColorEffect));
+void TForm1::BuildDaikeiCommands() {
   CmdDaikeiCut = MakeButton<TSpeedButton>(Panel3, "CmdDaikeiCut", "台形を切抜く...", "斜め撮影画を正面画に変換する");
   CmdDaikeiCut->setGeometry(4, CmdColorEffect->geometry().bottom() + 3, 121, 26);
   connect(CmdDaikeiCut, &QToolButton::clicked, this, Handler(this, &TForm1::CmdDaikeiCutClick, CmdDaikeiCut));
-}
-
-void TForm1::CmdColorEffectClick(QObject*) {
-  if (!fmEffect) return;
-  fmEffect->Target = {&WorkBitmap, CutRect, CbxEllip->isChecked(), TheUi().Modifiers().Alt};
-  if (TheUi().ShowModal(*fmEffect) == mrOk) {
-    PushUndo(false);
-    ShowPicture(false);
-  } else {
-    PaintBox1->Repaint();
-  }
 }
 
 void TForm1::CmdDaikeiCutClick(QObject*) {
