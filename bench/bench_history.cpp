@@ -1,5 +1,6 @@
 // Speed of one history step's file on a 6000 x 4000 picture (a 96 MB 32-bit BMP), next to one
-// memcpy of the bitmap and one plain write() of the same bytes into a file of the same folder.
+// memcpy of the bitmap and one plain write() of the same bytes into a file of the same folder;
+// and what of it the user waits for while the writer thread writes the file.
 // Compare the figures as ratios within one run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -66,7 +67,7 @@ void BM_PlainWrite(benchmark::State& state) {
   }
 }
 
-// What recording a history step writes: one slot file (the same slot every time).
+// What recording a history step writes: one slot file (the same slot every time), waited for.
 void BM_PushUndo(benchmark::State& state) {
   TUndoRing ring(Folder(), 0xBE4C0001);
   const TBitmap& picture = Picture();
@@ -74,6 +75,21 @@ void BM_PushUndo(benchmark::State& state) {
   for (auto _ : state) {
     ring.Reset();
     ring.Push(picture, frame, "bench.jpg", frame, PictureInfo{});
+    ring.Flush();
+  }
+}
+
+// What the user waits for when a history step is recorded: the copy the writer thread takes.
+void BM_PushUndoBehind(benchmark::State& state) {
+  TUndoRing ring(Folder(), 0xBE4C0002);
+  const TBitmap& picture = Picture();
+  const TRect frame{0, 0, kW, kH};
+  for (auto _ : state) {
+    ring.Reset();
+    ring.Push(picture, frame, "bench.jpg", frame, PictureInfo{});
+    state.PauseTiming();
+    ring.Flush();
+    state.ResumeTiming();
   }
 }
 
@@ -93,6 +109,7 @@ void BM_EncodeThenWrite(benchmark::State& state) {
 KF_BENCH(BM_Memcpy);
 KF_BENCH(BM_PlainWrite);
 KF_BENCH(BM_PushUndo);
+KF_BENCH(BM_PushUndoBehind);
 KF_BENCH(BM_EncodeThenWrite);
 
 }  // namespace

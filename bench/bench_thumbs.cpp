@@ -2,6 +2,7 @@
 // thumbnails, against a few of the same pictures without one, decoded whole.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,43 @@ void BM_MakeSomeThumbnails_DecodedWhole(benchmark::State& state) {
   FillFolder(state, folder);
 }
 BENCHMARK(BM_MakeSomeThumbnails_DecodedWhole)->Unit(benchmark::kMillisecond);
+
+// One timer slice among 12 MP photos without EXIF thumbnails, each decoded whole: how long the
+// window stays busy before a click is answered. Beside it the decode of one such photo.
+void BM_TimerSlice_DecodedWhole(benchmark::State& state) {
+  static const PictureFolder folder(8, false);
+  TheBenchUi();
+  TThumbList list;
+  const int n = int(folder.Entries().size());
+  int made = n;
+  double longest = 0;
+  for (auto _ : state) {
+    if (made >= n) {
+      state.PauseTiming();
+      list.SyncThumbIndex({});
+      list.SyncThumbIndex(folder.Entries());
+      made = 0;
+      state.ResumeTiming();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    made += list.MakeSomeThumbnails();
+    longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["longest_ms"] = longest;
+}
+BENCHMARK(BM_TimerSlice_DecodedWhole)->Unit(benchmark::kMillisecond)->Iterations(16);
+
+void BM_DecodeOne12MpPhoto(benchmark::State& state) {
+  static const PictureFolder folder(1, false);
+  for (auto _ : state) {
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(folder.Entries().front().substr(1));
+    TBitmap bmp;
+    jpeg.AssignTo(bmp, pf32bit);
+    benchmark::DoNotOptimize(bmp.ScanLine(0));
+  }
+}
+BENCHMARK(BM_DecodeOne12MpPhoto)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -73,8 +73,12 @@ TDateTime ShotDateToDateTime(const std::string& text);
 // For a 19-character text with ":" or "/" at characters 5 and 8: sets the file's last-write
 // time (even seconds, years 1980 to 2107). A read-only or missing file is left alone.
 void SetFileTimeByShotDate(const std::string& fileName, const std::string& text);
-// Renames the file to folder + digits of the text (blanks as "-") + "" or "a" ... "z" + its
-// lower-case extension, never over an existing file. The new full name, or "" when no name was free.
+// The 27 names a photo may take after its shot date, in the order they are tried: folder + digits
+// of the text (blanks as "-") + "" or "a" ... "z" + its lower-case extension. None for a text
+// shorter than 3 characters.
+std::vector<std::string> ShotDateNames(const std::string& fileName, const std::string& text);
+// Renames the file to the first of its ShotDateNames that is free (or is its own name), never
+// over an existing file. The new full name, or "" when no name was free.
 std::string RenameToShotDate(const std::string& fileName, const std::string& text);
 
 // Paints the part of r inside the 32-bit dest silver (192, 192, 192) with the fourth byte 0: the

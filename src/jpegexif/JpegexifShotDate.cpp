@@ -1,6 +1,7 @@
 // Shot-date services: the date-time of a shot-date text, file times and names after it.
 #include <cctype>
 #include <stdexcept>
+#include <vector>
 
 #include "jpegexif/Jpegexif.h"
 #include "platform/Files.h"
@@ -44,7 +45,7 @@ void SetFileTimeByShotDate(const std::string& fileName, const std::string& text)
   files::SetFileTime(fileName, t);
 }
 
-std::string RenameToShotDate(const std::string& fileName, const std::string& text) {
+std::vector<std::string> ShotDateNames(const std::string& fileName, const std::string& text) {
   if (text.size() < 3) return {};
   std::string stem;
   for (char c : text) {
@@ -55,8 +56,13 @@ std::string RenameToShotDate(const std::string& fileName, const std::string& tex
   }
   const std::string folder = files::ExtractFilePath(fileName);
   const std::string ext = files::LowerCase(files::ExtractFileExt(fileName));
-  for (int i = -1; i < 26; ++i) {
-    const std::string name = folder + stem + (i < 0 ? "" : std::string(1, char('a' + i))) + ext;
+  std::vector<std::string> names;
+  for (int i = -1; i < 26; ++i) names.push_back(folder + stem + (i < 0 ? "" : std::string(1, char('a' + i))) + ext);
+  return names;
+}
+
+std::string RenameToShotDate(const std::string& fileName, const std::string& text) {
+  for (const std::string& name : ShotDateNames(fileName, text)) {
     if (name == fileName) return name;  // already so named
     if (files::RenameFile(fileName, name)) return name;
   }

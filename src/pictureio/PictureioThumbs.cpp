@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <unordered_map>
 
 #include "pictureio/Pictureio.h"
 #include "platform/BmpCodec.h"
@@ -74,6 +75,7 @@ void TThumbList::InitThumbs() {
 
 void TThumbList::SyncThumbIndex(const std::vector<std::string>& entries) {
   cellUsed_.assign(entries.size() + 1, 0);
+  freeFrom_ = 0;
   const bool sameFolder = !entries.empty() && !index_.empty() &&
                           FolderKey(entries.front()) == FolderKey(IndexLineEntry(index_.front()));
   std::vector<std::string> old;
@@ -89,34 +91,33 @@ void TThumbList::SyncThumbIndex(const std::vector<std::string>& entries) {
   for (const std::string& e : entries) index_.push_back(FreshIndexLine(e));
   if (old.empty()) return;
 
-  std::vector<std::string> oldEntries;
-  oldEntries.reserve(old.size());
-  for (const std::string& line : old) oldEntries.push_back(IndexLineEntry(line));
+  // The old lines of each entry, in order. File names on this system differ by case, so an
+  // entry matches only itself.
+  std::unordered_map<std::string, std::vector<std::size_t>> oldLines;
+  oldLines.reserve(old.size());
+  for (std::size_t j = 0; j < old.size(); ++j) oldLines[IndexLineEntry(old[j])].push_back(j);
   const std::size_t m = old.size();
   for (std::size_t k = 0; k < entries.size(); ++k) {
-    // File names on this system differ by case, so an entry matches only itself. Searching
-    // from the old line before k finds a kept entry at once after one deletion or addition.
-    const std::size_t start = (k + m - 1) % m;
-    for (std::size_t s = 0; s < m; ++s) {
-      const std::size_t j = (start + s) % m;
-      if (oldEntries[j] != entries[k]) continue;
-      index_[k] = old[j];
-      const int cell = IndexLineCell(old[j]);
-      if (cell >= 0 && std::size_t(cell) < cellUsed_.size()) cellUsed_[std::size_t(cell)] = 1;
-      break;
-    }
+    const auto found = oldLines.find(entries[k]);
+    if (found == oldLines.end()) continue;
+    // The first match from the old line before k onward, cyclically.
+    const std::vector<std::size_t>& lines = found->second;
+    const auto from = std::lower_bound(lines.begin(), lines.end(), (k + m - 1) % m);
+    const std::size_t j = from != lines.end() ? *from : lines.front();
+    index_[k] = old[j];
+    const int cell = IndexLineCell(old[j]);
+    if (cell >= 0 && std::size_t(cell) < cellUsed_.size()) cellUsed_[std::size_t(cell)] = 1;
   }
 }
 
 int TThumbList::TakeCell() {
-  const int n = int(index_.size());
-  for (int c = 0; c < n; ++c) {
-    if (!cellUsed_[std::size_t(c)]) {
-      cellUsed_[std::size_t(c)] = 1;
-      return c;
-    }
+  const std::size_t n = index_.size();
+  while (freeFrom_ < n && cellUsed_[freeFrom_]) ++freeFrom_;
+  if (freeFrom_ < n) {
+    cellUsed_[freeFrom_] = 1;
+    return int(freeFrom_);
   }
-  return n - 1;
+  return int(n) - 1;
 }
 
 bool TThumbList::Make(int k, std::string& error) {
@@ -149,7 +150,10 @@ bool TThumbList::Make(int k, std::string& error) {
       FitPictureInBox(sheet_, (cell % kThumbCellsPerRow) * kThumbSize, (cell / kThumbCellsPerRow) * kThumbSize,
                       kThumbSize, kThumbSize, work);
     } catch (const std::exception& e) {
-      if (std::size_t(cell) < cellUsed_.size()) cellUsed_[std::size_t(cell)] = 0;
+      if (std::size_t(cell) < cellUsed_.size()) {
+        cellUsed_[std::size_t(cell)] = 0;
+        freeFrom_ = std::min(freeFrom_, std::size_t(cell));
+      }
       line = ThumbIndexLine(kThumbFailed, "", kThumbReadError, "", entry);
       error = path + "\n" + e.what();
       return false;
@@ -165,7 +169,7 @@ void TThumbList::MakeThumbnail(int k) {
   if (!Make(k, error)) TheUi().MessageBox(mtError, mbOK, "サムネイルを作れません．\n" + error);
 }
 
-int TThumbList::MakeSomeThumbnails() {
+int TThumbList::MakeSomeThumbnails(std::vector<int>* rows) {
   const uint32_t start = TheUi().TickCount();
   const bool forward = calls_++ % 2 == 0;
   const int64_t n = int64_t(index_.size());
@@ -173,6 +177,7 @@ int TThumbList::MakeSomeThumbnails() {
   if (n == 0 || SheetHeightFor(std::size_t(n)) * kSheetSide > TBitmap::kMaxPixels) return 0;
   const int64_t base = std::max(ThumbFocusIndex, 0);
   int made = 0;
+  uint32_t last = start, slowest = 0;
   std::string rejected;
   for (int64_t s = 0; s < n; ++s) {
     const int64_t k = (((forward ? base + s : base - s) % n) + n) % n;
@@ -181,21 +186,26 @@ int TThumbList::MakeSomeThumbnails() {
       std::string error;
       if (!Make(int(k), error)) rejected += "\n" + error;
       ++made;
+      if (rows) rows->push_back(int(k));
     }
-    if (uint32_t(TheUi().TickCount() - start) > kSliceMs) break;
+    const uint32_t now = TheUi().TickCount();
+    slowest = std::max(slowest, uint32_t(now - last));
+    last = now;
+    if (uint32_t(now - start) + slowest > kSliceMs) break;
   }
   if (!rejected.empty()) TheUi().MessageBox(mtError, mbOK, "サムネイルを作れません．" + rejected);
   return made;
 }
 
-void TThumbList::RefreshThumbOf(const std::string& fileName) {
+int TThumbList::RefreshThumbOf(const std::string& fileName) {
   for (std::size_t k = 0; k < index_.size(); ++k) {
     const std::string entry = IndexLineEntry(index_[k]);
     if (entry.size() > 1 && entry.compare(1, std::string::npos, fileName) == 0) {
       MakeThumbnail(int(k));
-      return;
+      return int(k);
     }
   }
+  return -1;
 }
 
 std::string TThumbList::SaveThumbSheet(const std::string& programFolder, const std::string& dataFolder) {

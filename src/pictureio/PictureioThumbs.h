@@ -71,14 +71,18 @@ class TThumbList {
   // line. A file the codec rejects gets kThumbFailed and kThumbReadError, and a message.
   void MakeThumbnail(int k);
   // Makes missing thumbnails around ThumbFocusIndex, alternating forward and backward per call,
-  // until more than 100 ms (TheUi().TickCount()) have passed. Returns how many lines it
-  // rewrote (rejected files included), so the caller repaints when it is not 0. Rejected files
-  // of the slice are reported in one message once the slice is done (the index is consistent
-  // again, so the timer may run further slices while the message is shown); later slices never
-  // try them again. A list too long for the largest sheet bitmap (about 65500 entries) gets none.
-  int MakeSomeThumbnails();
-  // Remakes the thumbnail of the listed file of that full name, in its own cell.
-  void RefreshThumbOf(const std::string& fileName);
+  // for a slice of about 100 ms (TheUi().TickCount()): at least one, and no further one once the
+  // time passed and the slowest step so far add up to more than 100 ms, so a slice of large
+  // photos does not run far past it. Returns how many lines it rewrote (rejected files
+  // included), so the caller repaints when it is not 0; their line numbers go to *rows when
+  // given. Rejected files of the slice are reported in one message once the slice is done (the
+  // index is consistent again, so the timer may run further slices while the message is shown);
+  // later slices never try them again. A list too long for the largest sheet bitmap (about
+  // 65500 entries) gets none.
+  int MakeSomeThumbnails(std::vector<int>* rows = nullptr);
+  // Remakes the thumbnail of the listed file of that full name, in its own cell. Returns its
+  // line, or -1 when the file is not listed.
+  int RefreshThumbOf(const std::string& fileName);
   // Draws row k into rect: fill with the canvas's brush, the folder picture or the framed cell,
   // and the texts. Nothing for a k outside the index. The canvas's pen, brush and font are kept.
   void DrawThumbItem(TCanvas& canvas, int k, const TRect& rect, TOwnerDrawState state,
@@ -101,5 +105,6 @@ class TThumbList {
   std::vector<std::string> index_;
   TBitmap sheet_;
   std::vector<uint8_t> cellUsed_;
+  std::size_t freeFrom_ = 0;  // no cell below it is free
   unsigned calls_ = 0;  // MakeSomeThumbnails calls; the parity picks the direction
 };

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringEncoder>
 #include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 
 #include "pictureio/PictureioThumbs.h"
 
@@ -55,8 +55,10 @@ int CharWidth(char32_t c) {
 
 // Byte offset in s where position `position` starts (s.size() when the text is shorter).
 std::size_t OffsetOf(const std::string& s, int position) {
+  // ASCII takes one byte and one position: skipped without decoding, as most lines are.
   std::size_t i = 0;
   int at = 1;
+  while (i < s.size() && at < position && static_cast<unsigned char>(s[i]) < 0x80) ++i, ++at;
   while (i < s.size() && at < position) {
     const Unit u = NextUnit(s, i);
     at += CharWidth(u.Code);
@@ -122,6 +124,16 @@ std::string ThumbIndexLine(int cell, const std::string& shotDate, const std::str
          entry;
 }
 
-int IndexLineCell(const std::string& line) { return std::atoi(line.substr(0, 5).c_str()); }
+int IndexLineCell(const std::string& line) {
+  // "%5d": blanks, an optional sign, digits; read in place, as the timer reads every line.
+  std::size_t i = 0;
+  const std::size_t end = std::min<std::size_t>(line.size(), 5);
+  while (i < end && line[i] == ' ') ++i;
+  const bool negative = i < end && line[i] == '-';
+  if (negative) ++i;
+  int v = 0;
+  for (; i < end && line[i] >= '0' && line[i] <= '9'; ++i) v = v * 10 + (line[i] - '0');
+  return negative ? -v : v;
+}
 
 std::string IndexLineEntry(const std::string& line) { return SjisPart(line, kEntryPosition); }

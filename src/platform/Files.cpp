@@ -42,6 +42,25 @@ std::vector<TSearchRec> FindFiles(const std::string& folder, const std::string& 
   return out;
 }
 
+std::vector<TFolderEntry> ListFolder(const std::string& folder) {
+  std::vector<TFolderEntry> out;
+  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return out;
+  const int fd = dirfd(d);
+  while (dirent* e = readdir(d)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+    bool directory = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+      struct stat st {};
+      directory = fstatat(fd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    out.push_back({n, directory});
+  }
+  closedir(d);
+  return out;
+}
+
 bool FileExists(const std::string& name) {
   struct stat st {};
   return !name.empty() && stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -56,11 +75,15 @@ bool CreateDir(const std::string& name) { return mkdir(name.c_str(), 0755) == 0;
 
 bool DeleteFile(const std::string& name) { return unlink(name.c_str()) == 0; }
 
-bool RenameFile(const std::string& oldName, const std::string& newName) {
+bool RenameFile(const std::string& oldName, const std::string& newName, std::string* error) {
+  const auto fail = [error] {
+    if (error) *error = std::strerror(errno);
+    return false;
+  };
   if (renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (errno != EINVAL && errno != ENOSYS) return fail();
   // File systems without RENAME_NOREPLACE: a hard link fails on an existing name.
-  if (link(oldName.c_str(), newName.c_str()) != 0) return false;
+  if (link(oldName.c_str(), newName.c_str()) != 0) return fail();
   unlink(oldName.c_str());
   return true;
 }

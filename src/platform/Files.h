@@ -22,12 +22,21 @@ struct TSearchRec {
 // "." and ".." included as the file system gives them. Empty when the folder cannot be read.
 std::vector<TSearchRec> FindFiles(const std::string& folder, const std::string& pattern);
 
+// Every entry of folder but "." and "..", and whether it is a folder (a symbolic link counts as
+// what it points to). The kind comes from the listing itself where the file system gives it, so
+// a large folder costs little more than reading it. Empty when the folder cannot be read.
+struct TFolderEntry {
+  std::string Name;
+  bool Directory = false;
+};
+std::vector<TFolderEntry> ListFolder(const std::string& folder);
+
 bool FileExists(const std::string& name);       // an existing entry that is not a folder
 bool DirectoryExists(const std::string& name);
 bool CreateDir(const std::string& name);
 bool DeleteFile(const std::string& name);
-// Fails when newName exists; never overwrites.
-bool RenameFile(const std::string& oldName, const std::string& newName);
+// Fails when newName exists; never overwrites. On failure *error (when given) is the system's reason.
+bool RenameFile(const std::string& oldName, const std::string& newName, std::string* error = nullptr);
 // Not writable by this process, or its attributes cannot be read.
 bool IsReadOnly(const std::string& name);
 bool SetCurrentDir(const std::string& folder);

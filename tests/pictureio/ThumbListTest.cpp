@@ -65,10 +65,10 @@ TEST_F(FolderTest, FortyPicturesFillCellsZeroToThirtyNineInScanOrder) {
   EXPECT_EQ(list.ThumbSheet().Width(), 0) << "another folder: a new, empty sheet";
   EXPECT_EQ(list.CellUsed().size(), 41u);
   list.ThumbFocusIndex = 5;  // scrolled to the top: five rows below the top row
-  // Every reading of the clock moves it on 40 ms, from just before the counter wraps: a slice
-  // ends after its third step (120 ms > 100 ms).
+  // Every reading of the clock moves it on 30 ms, from just before the counter wraps: a slice
+  // ends after its third step, as a fourth would take it to 120 ms.
   ui.ui.Tick = 0xFFFFFFC0u;
-  ui.ui.Step = 40;
+  ui.ui.Step = 30;
 
   EXPECT_EQ(list.MakeSomeThumbnails(), 3);  // forward from line 5
   std::vector<int> cells(40, kNoThumb);
@@ -96,7 +96,7 @@ TEST_F(FolderTest, FortyPicturesFillCellsZeroToThirtyNineInScanOrder) {
 
 TEST_F(FolderTest, FocusPastTheEndWrapsAndANegativeFocusCountsAsZero) {
   MakePictures(4);
-  ui.ui.Step = 60;  // two steps per slice
+  ui.ui.Step = 40;  // two steps per slice
   struct Case {
     int focus;
     std::vector<int> cells;
@@ -109,6 +109,27 @@ TEST_F(FolderTest, FocusPastTheEndWrapsAndANegativeFocusCountsAsZero) {
     fresh.ThumbFocusIndex = c.focus;
     EXPECT_EQ(fresh.MakeSomeThumbnails(), 2);
     EXPECT_EQ(Cells(fresh), c.cells);
+  }
+}
+
+TEST_F(FolderTest, ASliceStopsBeforeAStepThatWouldTakeItPast100Ms) {
+  MakePictures(6);
+  list.SyncThumbIndex(Entries(6));
+  list.ThumbFocusIndex = 1;
+  struct Case {
+    uint32_t step;  // ms per step
+    std::vector<int> rows;
+  } cases[] = {
+      {70, {1}},           // one slow photo is a slice of its own
+      {45, {0}},           // backward past line 1, made already; a third step would end at 135 ms
+      {20, {2, 3, 4, 5}},  // forward: the fifth step ends at 100 ms, a sixth would pass it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    ui.ui.Step = c.step;
+    std::vector<int> rows;
+    EXPECT_EQ(list.MakeSomeThumbnails(&rows), int(c.rows.size()));
+    EXPECT_EQ(rows, c.rows) << "the rows to repaint";
   }
 }
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -105,7 +107,9 @@ TEST(Files, RenameFileNeverOverwrites) {
   TempDir dir;
   WriteText(dir.File("a"), "A");
   WriteText(dir.File("b"), "B");
-  EXPECT_FALSE(RenameFile(dir.File("a"), dir.File("b")));
+  std::string why;
+  EXPECT_FALSE(RenameFile(dir.File("a"), dir.File("b"), &why));
+  EXPECT_EQ(why, std::strerror(EEXIST)) << "the system's reason";
   EXPECT_EQ(ReadText(dir.File("a")), "A");
   EXPECT_EQ(ReadText(dir.File("b")), "B");
   EXPECT_TRUE(RenameFile(dir.File("a"), dir.File("c")));

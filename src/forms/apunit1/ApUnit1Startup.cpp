@@ -73,7 +73,11 @@ void TForm1::FormCreate() {
   PaintButtonFaces();
 
   UndoRunId = TheUi().TickCount();
-  UndoRing = TUndoRing(DataFolder, UndoRunId);
+  UndoRing.Open(DataFolder, UndoRunId);
+  // A history file that cannot be written is reported from the window's own thread.
+  UndoRing.OnWriteFailed = [this] {
+    QMetaObject::invokeMethod(this, [this] { ReportUndoWriteFailures(); }, Qt::QueuedConnection);
+  };
   ViewBitmap.SetPixelFormat(pf32bit);
   FormCut = new TFormCut(this);
   LoadSettings();
@@ -108,6 +112,8 @@ void TForm1::FormCreate() {
   CmdUnDo->setEnabled(false);
   BtnSrcCutSizeClick(nullptr);
   BtnDstCutSizeClick(nullptr);
+  // The folder list's thumbnails begin once the window has had time to show.
+  QTimer::singleShot(500, Timer100, qOverload<>(&QTimer::start));
 }
 
 void TForm1::showEvent(QShowEvent* e) {

@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QToolButton>
 
+#include <stdexcept>
+
 #include "forms/apunit1/ApUnit1.h"
+#include "platform/widgets/Guard.h"
 
 void TForm1::UpdateUndoButtons() {
   CmdUnDo->setEnabled(UndoRing.CanUndo());
@@ -45,3 +48,9 @@ void TForm1::Edit1Click(QObject*) {
 }
 
 void TForm1::DeleteUndoFiles() { UndoRing.DeleteFiles(); }
+
+void TForm1::ReportUndoWriteFailures() {
+  // The state whose file failed is out of the history now; the buttons follow.
+  UpdateUndoButtons();
+  for (const std::string& reason : UndoRing.TakeWriteFailures()) ShowException(std::runtime_error(reason));
+}

@@ -1,29 +1,84 @@
 #include "forms/apunit1/model/ApUnit1Folder.h"
 
 #include <algorithm>
-#include <strings.h>
 
+#include "jpegexif/Jpegexif.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
+
+namespace {
+
+unsigned char Folded(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// Position where the file-name part of an entry starts (after its kind character).
+std::size_t NameStart(const std::string& entry) {
+  const std::size_t slash = entry.rfind('/');
+  return slash == std::string::npos ? std::min<std::size_t>(1, entry.size()) : slash + 1;
+}
+
+}  // namespace
+
+bool EntryLess(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = Folded(a[i]), y = Folded(b[i]);
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
 
 std::vector<std::string> FolderEntries(const std::string& name) {
   const std::string folder = files::ExtractFilePath(name);
   std::vector<std::string> entries;
-  for (const auto& f : files::FindFiles(folder, "*.*")) {
-    if (f.Directory) {
-      if (f.Name != "." && f.Name != "..") entries.push_back("#" + folder + f.Name);
-    } else if (PictureFormatOf(f.Name) != PictureFormat::None) {
-      entries.push_back("@" + folder + f.Name);
-    }
+  for (const files::TFolderEntry& e : files::ListFolder(folder)) {
+    if (e.Directory) entries.push_back("#" + folder + e.Name);
+    else if (PictureFormatOf(e.Name) != PictureFormat::None) entries.push_back("@" + folder + e.Name);
   }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+  std::sort(entries.begin(), entries.end(), EntryLess);
   return entries;
 }
 
 int EntryIndexOf(const std::vector<std::string>& entries, const std::string& name) {
-  const std::string want = files::LowerCase(files::ExtractFileName(name));
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    if (files::LowerCase(files::ExtractFileName(entries[i].substr(1))) == want) return int(i);
+  const std::string want = files::ExtractFileName(name);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string& e = entries[i];
+    const std::size_t start = NameStart(e);
+    if (e.size() - start != want.size()) continue;
+    if (std::equal(want.begin(), want.end(), e.begin() + std::ptrdiff_t(start),
+                   [](char x, char y) { return Folded(x) == Folded(y); }))
+      return int(i);
+  }
   return -1;
+}
+
+int RowAfterDelete(int row, int count) { return row >= count - 1 ? count - 1 : row; }
+
+std::string UpFolderName(const std::string& name) {
+  // ExcludeTrailingPathDelimiter keeps "/" whole, so the root's parent is the root.
+  const std::string folder = files::ExcludeTrailingPathDelimiter(files::ExtractFilePath(name));
+  return files::ExtractFilePath(folder) + files::ExtractFileName(name);
+}
+
+std::string ShotDateTarget(const std::string& fileName, const std::string& shotDate) {
+  for (const std::string& name : ShotDateNames(fileName, shotDate))
+    if (name == fileName || (!files::FileExists(name) && !files::DirectoryExists(name))) return name;
+  return {};
+}
+
+void RenameAllToShotDate(const std::vector<std::string>& entries, std::string& currentFileName) {
+  for (const std::string& entry : entries) {
+    if (entry.size() < 2 || entry[0] != '@') continue;
+    const std::string path = entry.substr(1);
+    if (PictureFormatOf(path) != PictureFormat::Jpeg) continue;
+    PictureInfo info;
+    ReadExifInfo(info, path);
+    const std::string newName = RenameToShotDate(path, info.ShotDate);
+    if (newName.empty()) continue;
+    if (currentFileName == path) currentFileName = newName;
+    SetFileTimeByShotDate(newName, info.ShotDate);
+  }
 }

@@ -1,9 +1,38 @@
-// The folder list's entries: "#" + sub-folder or "@" + picture, sorted without regard to case.
+// The folder list's contents, window-free: the entries of a picture's folder ("#" + sub-folder,
+// "@" + picture, full paths), their order, the entry of a file name, the row after a delete, the
+// folder above, and the renames after the shot date.
 #pragma once
 #include <string>
 #include <vector>
 
-// The entries of the folder part of name ("" when it cannot be read: an empty list).
+// The list's order: byte by byte with the ASCII letters folded to lower case, every other byte as
+// it is, so folders ("#") come before pictures ("@") and the order is the same in every locale.
+// Entries equal but for case keep their byte order.
+bool EntryLess(const std::string& a, const std::string& b);
+
+// The entries of the folder part of name, sorted: every sub-folder but "." and "..", hidden ones
+// included, and the files whose extension is .BMP, .JPG, .JPEG or .GIF in any case. Empty when
+// the folder cannot be read.
 std::vector<std::string> FolderEntries(const std::string& name);
-// Index of the first entry whose file-name part equals that of name (lower case), or -1.
+
+// Row of the first entry whose file-name part equals that of name, ASCII letters compared in
+// lower case; -1 when there is none.
 int EntryIndexOf(const std::vector<std::string>& entries, const std::string& name);
+
+// The row to select once the entry at row was deleted and the list holds count entries: the same
+// row, or the last one when row is at or past it (-1 for an empty list).
+int RowAfterDelete(int row, int count);
+
+// The name the up-folder command gives the picture: the file-name part of name in the folder
+// above its folder. A name at the root stays there.
+std::string UpFolderName(const std::string& name);
+
+// The name a photo would be renamed to after its shot date: the first of its ShotDateNames that is
+// its own name or names no existing entry. "" when the text is too short or all are taken.
+std::string ShotDateTarget(const std::string& fileName, const std::string& shotDate);
+
+// Renames every JPEG of the entries to its EXIF shot date and sets its file time from it, in list
+// order; the others, and photos without a shot date or a free name, keep their names silently.
+// currentFileName follows its file at once, so it is right also when an impossible shot date
+// (February 30) stops the run with std::runtime_error.
+void RenameAllToShotDate(const std::vector<std::string>& entries, std::string& currentFileName);

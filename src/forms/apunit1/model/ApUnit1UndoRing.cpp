@@ -1,10 +1,30 @@
 #include "forms/apunit1/model/ApUnit1UndoRing.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <stdexcept>
+#include <exception>
 
 #include "platform/BmpCodec.h"
 #include "platform/Files.h"
+
+namespace {
+// Copies waiting for the writer at most; one more is being written. Beyond them Push waits, so
+// a run of quick changes on a large picture holds a bounded amount of memory.
+constexpr std::size_t kMaxWaiting = 2;
+// Written pictures kept while more writes wait, so the next copies reuse their memory.
+constexpr std::size_t kMaxSpare = 2;
+}  // namespace
+
+TUndoRing::~TUndoRing() { StopWriter(); }
+
+void TUndoRing::Open(std::string dataFolder, uint32_t runId) {
+  Flush();
+  folder_ = std::move(dataFolder);
+  runId_ = runId;
+}
 
 std::string TUndoRing::UndoFileName(int slot) const {
   char buf[32];
@@ -13,32 +33,179 @@ std::string TUndoRing::UndoFileName(int slot) const {
 }
 
 void TUndoRing::Push(const TBitmap& bmp, const TRect& leavingFrame, const std::string& fileName,
-                        const TRect& newFrame, const PictureInfo& info) {
+                     const TRect& newFrame, const PictureInfo& info) {
   int base = base_, pos = pos_;
   if (top_ < kSlots) ++pos;
   else base = (base + 1) % kSlots;
   const int s = (base + pos) % kSlots;
-  std::string error;
-  // Scratch files of this run: private, and not worth a flush to disk.
-  if (!WriteBmpFile(bmp, UndoFileName(s), &error, 0600, false)) throw std::runtime_error(error);
+  Enqueue(s, bmp);
   slots_[SlotOf(pos_)].CutRect = leavingFrame;
   base_ = base;
   pos_ = top_ = pos;
   slots_[s] = {fileName, newFrame, info};
 }
 
+void TUndoRing::Enqueue(int s, const TBitmap& bmp) {
+  std::unique_ptr<TBitmap> picture;
+  bool replacing = false;
+  {
+    std::unique_lock lock(mutex_);
+    // A write of this slot that has not begun belongs to a state being replaced now: it is
+    // dropped and its memory takes the new picture.
+    const auto waiting = std::find_if(queue_.begin(), queue_.end(), [s](const Job& j) { return j.Slot == s; });
+    if (waiting != queue_.end()) {
+      picture = std::move(waiting->Picture);
+      queue_.erase(waiting);
+      replacing = true;
+    } else {
+      done_.wait(lock, [this] { return queue_.size() < kMaxWaiting; });
+      if (!spare_.empty()) {
+        picture = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+  }
+  try {
+    if (!picture) picture = std::make_unique<TBitmap>();
+    picture->Assign(bmp);
+  } catch (...) {
+    // Out of memory: the state keeps its place but no file, as after a failed write.
+    if (replacing) {
+      std::lock_guard lock(mutex_);
+      lost_[std::size_t(s)] = true;
+    }
+    throw;
+  }
+  std::lock_guard lock(mutex_);
+  const uint64_t generation = ++generation_[std::size_t(s)];
+  lost_[std::size_t(s)] = false;
+  queue_.push_back({s, generation, std::move(picture)});
+  if (!writer_.joinable()) writer_ = std::thread(&TUndoRing::WriterLoop, this);
+  wake_.notify_one();
+}
+
+void TUndoRing::WriterLoop() {
+  // Below the window's thread: on a busy machine the user waits for the window, never for a
+  // history file (undo and redo wait only for the slot they need).
+  setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+    if (stop_) return;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    writing_ = job.Slot;
+    done_.notify_all();  // a place in the queue is free
+    lock.unlock();
+
+    if (BeforeWrite) BeforeWrite(job.Slot);
+    std::string error;
+    bool ok = false;
+    try {
+      // Scratch files of this run: private, and not worth a flush to disk.
+      ok = WriteBmpFile(*job.Picture, UndoFileName(job.Slot), &error, 0600, false);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+
+    std::vector<std::unique_ptr<TBitmap>> release;
+    lock.lock();
+    writing_ = -1;
+    const std::size_t s = std::size_t(job.Slot);
+    // A later state of the slot has its own write coming, which decides about the file.
+    const bool failed = !ok && generation_[s] == job.Generation;
+    if (failed) {
+      lost_[s] = true;
+      failures_.push_back(error);
+    }
+    if (queue_.empty()) {
+      release.swap(spare_);  // an idle writer holds no picture
+    } else if (spare_.size() < kMaxSpare) {
+      spare_.push_back(std::move(job.Picture));
+    }
+    done_.notify_all();
+    lock.unlock();
+    release.clear();
+    job.Picture.reset();
+    if (failed && OnWriteFailed) OnWriteFailed();
+    lock.lock();
+  }
+}
+
+void TUndoRing::StopWriter() {
+  std::deque<Job> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    dropped.swap(queue_);
+    wake_.notify_all();
+  }
+  if (writer_.joinable()) writer_.join();
+}
+
+bool TUndoRing::Written(int s) {
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this, s] {
+    return writing_ != s && std::none_of(queue_.begin(), queue_.end(), [s](const Job& j) { return j.Slot == s; });
+  });
+  return !lost_[std::size_t(s)];
+}
+
+bool TUndoRing::Lost(int p) const { return lost_[std::size_t(SlotOf(p))]; }
+
+bool TUndoRing::CanUndo() const {
+  std::lock_guard lock(mutex_);
+  for (int p = pos_ - 1; p >= 1; --p)
+    if (!Lost(p)) return true;
+  return false;
+}
+
+bool TUndoRing::CanRedo() const {
+  std::lock_guard lock(mutex_);
+  for (int p = pos_ + 1; p <= top_; ++p)
+    if (!Lost(p)) return true;
+  return false;
+}
+
 const TUndoRing::Slot* TUndoRing::Restore(int p, TBitmap& bmp) {
   const int s = SlotOf(p);
   bmp.LoadFromFile(UndoFileName(s));
   pos_ = p;
-  return &slots_[s];
+  return &slots_[std::size_t(s)];
 }
 
-const TUndoRing::Slot* TUndoRing::Undo(TBitmap& bmp) { return CanUndo() ? Restore(pos_ - 1, bmp) : nullptr; }
+const TUndoRing::Slot* TUndoRing::Undo(TBitmap& bmp) {
+  for (int p = pos_ - 1; p >= 1; --p)
+    if (Written(SlotOf(p))) return Restore(p, bmp);
+  return nullptr;
+}
 
-const TUndoRing::Slot* TUndoRing::Redo(TBitmap& bmp) { return CanRedo() ? Restore(pos_ + 1, bmp) : nullptr; }
+const TUndoRing::Slot* TUndoRing::Redo(TBitmap& bmp) {
+  for (int p = pos_ + 1; p <= top_; ++p)
+    if (Written(SlotOf(p))) return Restore(p, bmp);
+  return nullptr;
+}
 
-void TUndoRing::DeleteFiles() const {
+std::vector<std::string> TUndoRing::TakeWriteFailures() {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  out.swap(failures_);
+  return out;
+}
+
+void TUndoRing::Flush() {
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return queue_.empty() && writing_ < 0; });
+}
+
+void TUndoRing::DeleteFiles() {
+  {
+    // Writes not begun are of files about to be deleted.
+    std::deque<Job> dropped;
+    std::unique_lock lock(mutex_);
+    dropped.swap(queue_);
+    done_.wait(lock, [this] { return writing_ < 0; });
+  }
   char pattern[32];
   std::snprintf(pattern, sizeof pattern, "Undo%08X_*.$x$", runId_);
   for (const auto& f : files::FindFiles(folder_, pattern))

@@ -1,9 +1,18 @@
-// The undo ring: 51 states, their private files named after the run, undo, redo and a failed write.
+// The undo ring: 51 states, their private files named after the run and written by the writer
+// thread, undo, redo and failed writes.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 
 #include "forms/apunit1/model/ApUnit1UndoRing.h"
+#include "platform/BmpCodec.h"
 #include "platform/Files.h"
 #include "support/TestFiles.h"
 
@@ -25,12 +34,52 @@ struct Ring {
     ring.Push(bmp, frame, "state" + std::to_string(n), frame, PictureInfo{});
   }
 };
+
+// Holds the writer thread before its writes until opened; counts the writes begun.
+class Gate {
+ public:
+  explicit Gate(TUndoRing& ring) {
+    ring.BeforeWrite = [this](int slot) {
+      std::unique_lock lock(m_);
+      slots.push_back(slot);
+      arrived_.notify_all();
+      open_cv_.wait(lock, [this] { return open_; });
+    };
+  }
+  // Waits until the writer has begun n writes (and is held in the last).
+  void AwaitWrites(std::size_t n) {
+    std::unique_lock lock(m_);
+    arrived_.wait(lock, [&] { return slots.size() >= n; });
+  }
+  void Open() {
+    std::lock_guard lock(m_);
+    open_ = true;
+    open_cv_.notify_all();
+  }
+  std::vector<int> Slots() {
+    std::lock_guard lock(m_);
+    return slots;
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable arrived_, open_cv_;
+  bool open_ = false;
+  std::vector<int> slots;
+};
+
+// Whether the call has not returned a moment after it was started.
+template <class T>
+bool StillWaiting(std::future<T>& f) {
+  return f.wait_for(std::chrono::milliseconds(150)) == std::future_status::timeout;
+}
 }  // namespace
 
 TEST(UndoRing, SlotFilesAreNamedAfterTheRunAndPrivate) {
   Ring r;
   r.Push(1);
   r.Push(2);
+  r.ring.Flush();
   EXPECT_EQ(r.ring.UndoFileName(7), r.dir.Path() + "/Undo000000FF_007.$x$");
   EXPECT_TRUE(files::FileExists(r.dir.File("Undo000000FF_001.$x$")));
   EXPECT_TRUE(files::FileExists(r.dir.File("Undo000000FF_002.$x$")));
@@ -87,16 +136,127 @@ TEST(UndoRing, TheStateLeftKeepsTheFrameOfTheChange) {
   EXPECT_EQ(s->FileName, "state1");
 }
 
-TEST(UndoRing, AFailedWriteChangesNothing) {
+TEST(UndoRing, TheFileHoldsThePictureAsItWasPushed) {
+  Ring r;
+  TBitmap picture;
+  picture.SetPixelFormat(pf32bit);
+  picture.SetSize(35, 39);
+  for (int y = 0; y < 39; ++y)
+    for (int x = 0; x < 35 * 4; ++x) picture.ScanLine(y)[x] = uint8_t(x * 7 + y * 13);
+  const std::vector<uint8_t> expected = EncodeBmp(picture);
+  r.ring.Push(picture, {}, "a.jpg", {}, PictureInfo{});
+  // The command goes on changing the picture while the file is written.
+  for (int y = 0; y < 39; ++y) std::fill_n(picture.ScanLine(y), 35 * 4, uint8_t(0xAB));
+  r.ring.Flush();
+  EXPECT_EQ(ReadAll(r.ring.UndoFileName(1)), expected) << "the bytes of a 32-bit BMP of the picture pushed";
+}
+
+TEST(UndoRing, UndoAndRedoWaitForTheWriteOfTheirState) {
+  Ring r;
+  Gate gate(r.ring);
+  r.Push(1);
+  gate.AwaitWrites(1);  // the writer holds state 1's file
+  r.Push(2);
+  EXPECT_TRUE(r.ring.CanUndo()) << "a state being written counts";
+  auto undo = std::async(std::launch::async, [&] { return r.ring.Undo(r.bmp); });
+  EXPECT_TRUE(StillWaiting(undo));
+  gate.Open();
+  const TUndoRing::Slot* s = undo.get();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->FileName, "state1");
+  EXPECT_EQ(NumberOf(r.bmp), 1);
+  ASSERT_NE(r.ring.Redo(r.bmp), nullptr);
+  EXPECT_EQ(NumberOf(r.bmp), 2);
+}
+
+TEST(UndoRing, AWaitingWriteOfASlotTakenAgainIsDropped) {
+  // Browsing records the picture left and the picture opened into slots 1 and 2 at every step;
+  // a step taken before the writer got to the previous one replaces its files unwritten.
+  Ring r;
+  Gate gate(r.ring);
+  r.Push(1);
+  gate.AwaitWrites(1);
+  r.Push(2);
+  for (int n : {3, 5}) {
+    r.ring.Reset();
+    r.Push(n);
+    r.Push(n + 1);
+  }
+  gate.Open();
+  r.ring.Flush();
+  EXPECT_EQ(gate.Slots(), (std::vector<int>{1, 1, 2})) << "state 1, then the last step's two states";
+  TBitmap back;
+  back.LoadFromFile(r.ring.UndoFileName(1));
+  EXPECT_EQ(NumberOf(back), 5);
+  back.LoadFromFile(r.ring.UndoFileName(2));
+  EXPECT_EQ(NumberOf(back), 6);
+}
+
+TEST(UndoRing, PushWaitsWhileTwoWritesWait) {
+  Ring r;
+  Gate gate(r.ring);
+  r.Push(1);
+  gate.AwaitWrites(1);
+  r.Push(2);
+  r.Push(3);
+  auto fourth = std::async(std::launch::async, [&] { r.Push(4); });
+  EXPECT_TRUE(StillWaiting(fourth));
+  gate.Open();
+  fourth.get();
+  EXPECT_EQ(r.ring.Top(), 4);
+  r.ring.Flush();
+  for (int s = 1; s <= 4; ++s) EXPECT_TRUE(files::FileExists(r.ring.UndoFileName(s))) << s;
+}
+
+TEST(UndoRing, AFailedWriteIsReportedAsItWouldBeAtOnceAndItsStateLeftOut) {
+  Ring r;
+  std::atomic<int> calls{0};
+  r.ring.OnWriteFailed = [&] { ++calls; };
+  // Slot 2's name is taken by a folder, so its file cannot be written.
+  ASSERT_TRUE(files::CreateDir(r.ring.UndoFileName(2)));
+  Numbered(r.bmp, 2);
+  std::string expected;
+  ASSERT_FALSE(WriteBmpFile(r.bmp, r.ring.UndoFileName(2), &expected, 0600, false));
+  for (int n = 1; n <= 3; ++n) r.Push(n);
+  r.ring.Flush();
+  EXPECT_EQ(calls.load(), 1);
+  EXPECT_EQ(r.ring.TakeWriteFailures(), std::vector<std::string>{expected});
+  EXPECT_TRUE(r.ring.TakeWriteFailures().empty()) << "reported once";
+
+  // Undo and redo step over the state without a file.
+  ASSERT_NE(r.ring.Undo(r.bmp), nullptr);
+  EXPECT_EQ(NumberOf(r.bmp), 1);
+  EXPECT_EQ(r.ring.Pos(), 1);
+  EXPECT_FALSE(r.ring.CanUndo());
+  ASSERT_NE(r.ring.Redo(r.bmp), nullptr);
+  EXPECT_EQ(NumberOf(r.bmp), 3);
+  EXPECT_FALSE(r.ring.CanRedo());
+
+  // Once the slot is written again its state counts.
+  rmdir(r.ring.UndoFileName(2).c_str());
+  r.ring.Reset();
+  for (int n = 4; n <= 5; ++n) r.Push(n);
+  ASSERT_NE(r.ring.Undo(r.bmp), nullptr);
+  EXPECT_EQ(NumberOf(r.bmp), 4);
+  EXPECT_EQ(calls.load(), 1);
+
+  // A data folder that is gone: no state has a file, nothing can be undone.
+  TUndoRing broken(r.dir.Path() + "/missing-folder/", 255);
+  Numbered(r.bmp, 1);
+  broken.Push(r.bmp, {}, "x", {}, PictureInfo{});
+  broken.Push(r.bmp, {}, "y", {}, PictureInfo{});
+  broken.Flush();
+  EXPECT_EQ(broken.TakeWriteFailures().size(), 2u);
+  EXPECT_FALSE(broken.CanUndo());
+  EXPECT_EQ(broken.Undo(r.bmp), nullptr);
+  EXPECT_EQ(broken.Pos(), 2);
+}
+
+TEST(UndoRing, AVanishedFileFailsTheUndoAndChangesNothing) {
   Ring r;
   r.Push(1);
   r.Push(2);
-  TUndoRing broken(r.dir.Path() + "/missing-folder/", 255);
-  Numbered(r.bmp, 1);
-  EXPECT_THROW(broken.Push(r.bmp, {}, "x", {}, PictureInfo{}), std::runtime_error);
-  EXPECT_EQ(broken.Pos(), 0);
-  EXPECT_EQ(broken.Top(), 0);
-  // A slot file that vanished: undo throws and keeps the current state.
+  r.ring.Flush();
   files::DeleteFile(r.ring.UndoFileName(1));
   EXPECT_THROW(r.ring.Undo(r.bmp), std::runtime_error);
   EXPECT_EQ(r.ring.Pos(), 2);
@@ -113,4 +273,20 @@ TEST(UndoRing, DeletesOnlyThisRunsFiles) {
   EXPECT_FALSE(files::FileExists(r.dir.File("Undo000000FF_002.$x$")));
   EXPECT_TRUE(files::FileExists(r.dir.File("Undo00000100_001.$x$")));
   EXPECT_TRUE(files::FileExists(r.dir.File("Undo000000FF_x.txt")));
+}
+
+TEST(UndoRing, DeletingWaitsForTheWriteUnderWayAndDropsTheOthers) {
+  Ring r;
+  Gate gate(r.ring);
+  r.Push(1);
+  gate.AwaitWrites(1);
+  r.Push(2);
+  auto deleting = std::async(std::launch::async, [&] { r.ring.DeleteFiles(); });
+  EXPECT_TRUE(StillWaiting(deleting));
+  gate.Open();
+  deleting.get();
+  r.ring.Flush();
+  EXPECT_EQ(gate.Slots(), std::vector<int>{1}) << "state 2's write had not begun";
+  EXPECT_FALSE(files::FileExists(r.ring.UndoFileName(1)));
+  EXPECT_FALSE(files::FileExists(r.ring.UndoFileName(2)));
 }
