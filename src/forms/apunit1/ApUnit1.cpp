@@ -48,6 +48,7 @@ TForm1::TForm1(TStartup startup, QWidget* parent) : QMainWindow(parent), startup
   BuildLayout();
   BuildMenus();
   BuildFolderList();
+  BuildDaikeiCommands();  // its menu item goes into the folder menu
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::FocusWindowChanged);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) focusInMessageBox_ = false;
@@ -91,7 +92,6 @@ void TForm1::BuildLayout() {
   connect(CbxEllip, &QCheckBox::toggled, this, Handler(this, &TForm1::CbxEllipClick, CbxEllip));
   BuildEffectPanel();
   BuildColorEffectCommand();
-  BuildDaikeiCommands();
 
   PaintBox1 = new TPaintBox;
   PaintBox1->setObjectName("PaintBox1");
@@ -316,11 +316,6 @@ void TForm1::BuildMenus() {
   ShotDate2->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
   ShotDate1999 = action(Insert1, "ShotDate1999", "撮影日付の入力", &TForm1::ShotDateEnterClick);
   ShotDate1999->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-
-  Folder1 = menuBar()->addMenu("フォルダー・一括操作(&T)");
-  Folder1->setObjectName("Folder1");
-  DaikeiCut = action(Folder1, "DaikeiCut", "台形切り出し...(&D)", &TForm1::CmdDaikeiCutClick);
-  DaikeiCut->setVisible(false);
 
   Help1 = menuBar()->addMenu("ヘルプ(&H)");
   Help1->setObjectName("Help1");

@@ -148,7 +148,6 @@ class TForm1 : public QMainWindow {
   // The trapezoid cut (ApUnit1Daikei.cpp) and the colour curves (ApUnit1Effect.cpp): their
   // buttons on Panel3, the hidden menu item DaikeiCut in Folder1 "フォルダー・一括操作(&T)", their windows.
   TSpeedButton *CmdColorEffect, *CmdDaikeiCut;
-  QMenu* Folder1;
   QAction* DaikeiCut;
   TfmDaikei* fmDaikei = nullptr;
   TfmEffect* fmEffect = nullptr;

@@ -1,7 +1,9 @@
 // TForm1: the trapezoid cut window's hand-over — the button under the effects (the hidden menu
 // item DaikeiCut runs it too) cuts the pending frame first, then sizes the window to the picture
 // and the main window; OK is one history step with the new picture's whole frame.
+#include <QAction>
 #include <QFrame>
+#include <QMenu>
 #include <QScreen>
 #include <algorithm>
 
@@ -17,6 +19,10 @@ void TForm1::BuildDaikeiCommands() {
   CmdDaikeiCut = MakeButton<TSpeedButton>(Panel3, "CmdDaikeiCut", "台形を切抜く...", "斜め撮影画を正面画に変換する");
   CmdDaikeiCut->setGeometry(4, CmdColorEffect->geometry().bottom() + 3, 121, 26);
   connect(CmdDaikeiCut, &QToolButton::clicked, this, Handler(this, &TForm1::CmdDaikeiCutClick, CmdDaikeiCut));
+  DaikeiCut = Folder1->addAction("台形切り出し...(&D)");
+  DaikeiCut->setObjectName("DaikeiCut");
+  DaikeiCut->setVisible(false);
+  connect(DaikeiCut, &QAction::triggered, this, Handler(this, &TForm1::CmdDaikeiCutClick, DaikeiCut));
 }
 
 void TForm1::CmdDaikeiCutClick(QObject*) {
