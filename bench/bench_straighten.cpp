@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "BenchPhoto.h"
 #include "imgtools/ImgtoolsStraighten.h"
 
 namespace {
@@ -13,20 +14,6 @@ constexpr int kW = 6000, kH = 4000;
 const std::array<TPointF, 4> kCorners{{{300, 200}, {5700, 200}, {5999, 3999}, {0, 3999}}};
 constexpr TRect kView{0, 0, kW, kH};
 constexpr int kOutW = 6000, kOutH = 4021;
-
-void MakePhoto(TBitmap& b, int w, int h) {
-  b.SetPixelFormat(pf32bit);
-  b.SetSize(w, h);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* p = b.ScanLine(y);
-    for (int x = 0; x < w; ++x, p += 4) {
-      p[0] = uint8_t(x * 13 + y * 7);
-      p[1] = uint8_t(x * 5 + y * 29 + ((x ^ y) & 31));
-      p[2] = uint8_t(x * 37 + y * 11);
-      p[3] = 0;
-    }
-  }
-}
 
 void BM_StraightenQuad(benchmark::State& state) {
   TBitmap source, picture;

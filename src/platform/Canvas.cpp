@@ -144,14 +144,14 @@ void TCanvas::LineTo(int x, int y) {
   penPos_ = {x, y};
   if (Pen.Style == psClear) return;
   QImage* img = target_.Image();
-  if (img && Pen.Width <= 1) {
-    // Bresenham, end point excluded.
+  if (img && (Pen.Width <= 1 || Pen.Style == psDot)) {
+    // Bresenham, end point excluded; a dotted pen skips every other run of three pixels.
     int x0 = from.X, y0 = from.Y;
     const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
     const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
     int err = dx + dy;
-    while (x0 != x || y0 != y) {
-      PutPixel(*img, x0, y0, Pen.Color);
+    for (int i = 0; x0 != x || y0 != y; ++i) {
+      if (Pen.Style != psDot || i % 6 < 3) PutPixel(*img, x0, y0, Pen.Color);
       const int e2 = 2 * err;
       if (e2 >= dy) {
         err += dy;
@@ -163,7 +163,8 @@ void TCanvas::LineTo(int x, int y) {
       }
     }
   } else if (Painting p{target_}) {
-    p->setPen(QPen(ToQColor(Pen.Color), std::max(Pen.Width, 1), Qt::SolidLine, Qt::RoundCap));
+    p->setPen(QPen(ToQColor(Pen.Color), std::max(Pen.Width, 1), Pen.Style == psDot ? Qt::DotLine : Qt::SolidLine,
+                   Qt::RoundCap));
     p->drawLine(from.X, from.Y, x, y);
   }
   target_.Changed();

@@ -8,7 +8,8 @@
 class TBitmap;
 class TCanvasTarget;
 
-enum TPenStyle { psSolid, psClear };
+// psDot: three pixels drawn, three left as they are, along a 1-pixel line.
+enum TPenStyle { psSolid, psClear, psDot };
 enum TBrushStyle { bsSolid, bsClear };
 
 struct TPen {

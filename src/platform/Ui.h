@@ -18,6 +18,9 @@ struct TShiftState {
   bool Shift = false, Ctrl = false, Alt = false;
 };
 
+// An arrow key, for the frame on the main window and the corners of the trapezoid window.
+enum class TArrowKey { Left, Right, Up, Down };
+
 // In: what the dialog starts with. Out (when confirmed): the chosen FileName and FilterIndex.
 // Filter is "description|patterns|description|patterns…"; FilterIndex counts from 1.
 struct TFileDialog {

@@ -1,6 +1,7 @@
 // The program on a real X server: the caption a window manager reads, Ctrl held down before the
-// program starts, the "/U" message at activation, an error box over the splash, and pictures
-// passing through the clipboard to and from another program (xclip). ctest runs it under Xvfb.
+// program starts, the "/U" message at activation, an error box over the splash, pictures passing
+// through the clipboard to and from another program (xclip), and Alt held around a click on the
+// colour curve button. ctest runs it under Xvfb.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Canvas.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -80,6 +82,15 @@ class HeldKey {
   std::string key_;
   QProcess holder_;
 };
+
+// How many pixels of the window on the screen have the colour.
+int PixelsOfColour(const std::string& window, TColor c) {
+  const std::string rgb = RunCommand("import -window " + window + " -depth 8 rgb:- 2>/dev/null");
+  int n = 0;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    n += uint8_t(rgb[i]) == GetRValue(c) && uint8_t(rgb[i + 1]) == GetGValue(c) && uint8_t(rgb[i + 2]) == GetBValue(c);
+  return n;
+}
 
 // One run of the program with a data home of its own; killed at the end of the test.
 class Program {
@@ -265,4 +276,47 @@ TEST_F(Display, PicturesPassThroughTheClipboardToAndFromAnotherProgram) {
   EXPECT_EQ(bad, 0);
   xclip.kill();
   xclip.waitForFinished(5000);
+}
+
+TEST_F(Display, AltHeldAroundTheCurveButtonPreviewsTheWholePicture) {
+  // Left half green, right half purple: colours nothing else in the window has.
+  constexpr TColor kLeft = RGB(10, 200, 90), kRight = RGB(90, 10, 200);
+  const std::string picture = pictures.File("halves.bmp");
+  TBitmap b;
+  b.SetSize(200, 100);
+  b.Canvas().Brush = {kLeft, bsSolid};
+  b.Canvas().FillRect({0, 0, 100, 100});
+  b.Canvas().Brush.Color = kRight;
+  b.Canvas().FillRect({100, 0, 200, 100});
+  b.SaveToFile(picture);
+  TempDir home;
+  Program program(home, {QString::fromStdString(picture)});
+  const std::string main = program.MainWindow();
+  ASSERT_FALSE(main.empty());
+  // The frame becomes the left half: one picture pixel off its right edge per key.
+  Xdotool("windowfocus --sync " + main);
+  Xdotool("key --delay 5 --repeat 100 shift+Left");
+  struct Case {
+    const char* name;
+    bool alt;
+    bool rightShown;
+  } cases[] = {{"no key held: the frame's part", false, false}, {"Alt held: the whole picture", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::unique_ptr<HeldKey> alt;
+      if (c.alt) alt = std::make_unique<HeldKey>("alt");
+      // "色あい調整..." on the left panel, below the effects.
+      Xdotool("mousemove --window " + main + " 65 582 click 1");
+    }
+    const auto windows = program.Windows("^fmEffect$", true);
+    ASSERT_EQ(windows.size(), 1u);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(PixelsOfColour(windows[0], kLeft), 0);
+    EXPECT_EQ(PixelsOfColour(windows[0], kRight) > 0, c.rightShown);
+    Xdotool("windowfocus --sync " + windows[0]);
+    Xdotool("key Escape");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(program.Windows("^fmEffect$").empty());
+  }
 }

@@ -59,6 +59,16 @@ TEST(Canvas, LineToLeavesOutTheEndPoint) {
   }
 }
 
+TEST(Canvas, DottedLineDrawsRunsOfThreeAndLeavesTheGaps) {
+  TBitmap bmp;
+  Blank(bmp, 16, 3, clBlue);
+  bmp.Canvas().Pen = {clRed, psDot, 3};  // a dotted pen is always one pixel wide
+  bmp.Canvas().MoveTo(1, 1);
+  bmp.Canvas().LineTo(14, 1);
+  EXPECT_EQ(PixelsOf(bmp, clRed), (Pixels{"1,1", "2,1", "3,1", "7,1", "8,1", "9,1", "13,1"}));
+  EXPECT_EQ(PixelsOf(bmp, clBlue).size(), 16u * 3 - 7);
+}
+
 TEST(Canvas, ClosedOutlineDrawsEveryCornerOnce) {
   TBitmap bmp;
   Blank(bmp, 8, 8);

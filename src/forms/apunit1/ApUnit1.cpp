@@ -48,6 +48,7 @@ TForm1::TForm1(TStartup startup, QWidget* parent) : QMainWindow(parent), startup
   BuildLayout();
   BuildMenus();
   BuildFolderList();
+  BuildDaikeiCommands();  // its menu item goes into the folder menu
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::FocusWindowChanged);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) focusInMessageBox_ = false;
@@ -90,6 +91,7 @@ void TForm1::BuildLayout() {
   CbxEllip->setFocusPolicy(Qt::ClickFocus);
   connect(CbxEllip, &QCheckBox::toggled, this, Handler(this, &TForm1::CbxEllipClick, CbxEllip));
   BuildEffectPanel();
+  BuildColorEffectCommand();
 
   PaintBox1 = new TPaintBox;
   PaintBox1->setObjectName("PaintBox1");

@@ -32,10 +32,12 @@ class QToolButton;
 class QWindow;
 class TClickLabel;
 class TFormCut;
-class TfmDateEnter;
-class TfmHistogram;
 class TPaintBox;
 class TSpeedButton;
+class TfmDaikei;
+class TfmDateEnter;
+class TfmEffect;
+class TfmHistogram;
 class TfmOpening;
 class TfmHelp;
 class TFormVer2;
@@ -170,6 +172,13 @@ class TForm1 : public QMainWindow {
   void MyHistoryClick(QObject* Sender);
   void DownLoadClick(QObject* Sender);
 
+  // The trapezoid cut (ApUnit1Daikei.cpp) and the colour curves (ApUnit1Effect.cpp): their
+  // buttons on Panel3, the hidden menu item DaikeiCut in Folder1 "フォルダー・一括操作(&T)", their windows.
+  TSpeedButton *CmdColorEffect, *CmdDaikeiCut;
+  QAction* DaikeiCut;
+  TfmDaikei* fmDaikei = nullptr;
+  TfmEffect* fmEffect = nullptr;
+
   // Start-up and close.
   void FormCreate();
   void FormShow();
@@ -235,6 +244,10 @@ class TForm1 : public QMainWindow {
   void ShotDateClick(QObject* Sender);
   void lbHomePageClick(QObject* Sender);
 
+  // The trapezoid cut and the colour curves.
+  void CmdDaikeiCutClick(QObject* Sender);
+  void CmdColorEffectClick(QObject* Sender);
+
   // Clipboard, memory slot and paste. The handlers shared by several controls tell them apart
   // by the sender; Paste1Click without a sender is the paste at the first showing.
   void Copy1Click(QObject* Sender);
@@ -298,6 +311,8 @@ class TForm1 : public QMainWindow {
   void BuildToolBar();
   void BuildWholePictureButtons(QHBoxLayout* bar);
   void BuildEffectPanel();
+  void BuildColorEffectCommand();
+  void BuildDaikeiCommands();
   void BuildMenus();
   void BuildHelpMenu();
   void BuildClipboardBar(QHBoxLayout* bar);

@@ -44,7 +44,8 @@ bool IsMessageBox(const QWindow* w) {
 
 void TForm1::PaintButtonFaces() {
   DrawButtonBase(ImgButtonBase);
-  for (TSpeedButton* b : {BtnSrcCutSize, BtnDstCutSize}) PaintSpeedButton(b, &ImgButtonBase, 0xFFFFAA);
+  for (TSpeedButton* b : {BtnSrcCutSize, BtnDstCutSize, CmdDaikeiCut, CmdColorEffect})
+    PaintSpeedButton(b, &ImgButtonBase, 0xFFFFAA);
   PaintSpeedButton(CmdCutExec, &ImgButtonBase, 0xAAFFFF);
   for (TSpeedButton* b : {BtnHOME, CmdConttastUp, CmdConttastDown, CmdMozaiku, BtnBokashi, BtnSharp, CmdMonoTone,
                           Cmd_WhiteBoard, CmdColor1bit, CmdToppan1bit, CmdWhiteBlack, CmdColorBibun, CmdPaste0, CmdPaste1,

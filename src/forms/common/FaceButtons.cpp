@@ -4,7 +4,7 @@
 #include "platform/widgets/SpeedButton.h"
 
 bool PaintSpeedButton(TSpeedButton* button, const TBitmap* base, uint32_t up, uint32_t disabled, uint32_t pressed,
-                      uint32_t held) {
+                      uint32_t held, const TBitmap* glyph) {
   TFaceButton face;
   face.Name = button->objectName().toStdString();
   face.Width = button->width();
@@ -13,6 +13,7 @@ bool PaintSpeedButton(TSpeedButton* button, const TBitmap* base, uint32_t up, ui
   face.Font.Name = "ＭＳ Ｐゴシック";
   face.Font.Height = -13;
   face.Font.Color = clNavy;
+  if (glyph) face.Glyph.Assign(*glyph);
   if (!PaintButtonFace(face, base, up, disabled, pressed, held)) return false;
   if (button->accessibleName().isEmpty()) button->setAccessibleName(button->text());
   button->setText(QString::fromStdString(face.Caption));

@@ -13,6 +13,7 @@
 #include "forms/apunit1/ApUnit1Windows.h"
 #include "platform/widgets/PaintBox.h"
 #include "platform/widgets/SpeedButton.h"
+#include "support/Mouse.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -52,18 +53,4 @@ inline void ShowPlainPicture(TForm1& f, int w, int h, TColor c) {
   f.WorkBitmap.SetSize(w, h);
   f.ShowPicture(true);
   QApplication::processEvents();
-}
-
-// One mouse event at p in w, with the buttons held during it.
-inline void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
-
-// Press at the first point, move through the others with the button held, release at the last.
-inline void Drag(QWidget* w, Qt::MouseButton button, std::initializer_list<QPoint> path) {
-  auto it = path.begin();
-  Mouse(w, QEvent::MouseButtonPress, *it, button, button);
-  for (++it; it != path.end(); ++it) Mouse(w, QEvent::MouseMove, *it, Qt::NoButton, button);
-  Mouse(w, QEvent::MouseButtonRelease, *(path.end() - 1), button, Qt::NoButton);
 }

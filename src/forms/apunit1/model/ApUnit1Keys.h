@@ -4,8 +4,6 @@
 #include "platform/Types.h"
 #include "platform/Ui.h"
 
-enum class TArrowKey { Left, Right, Up, Down };
-
 struct TArrowKeyResult {
   TRect CutRect;  // the frame after the key
   bool Redraw;    // false: nothing changed (the frame is at a limit), so nothing is drawn
