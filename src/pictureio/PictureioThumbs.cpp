@@ -197,14 +197,15 @@ int TThumbList::MakeSomeThumbnails(std::vector<int>* rows) {
   return made;
 }
 
-void TThumbList::RefreshThumbOf(const std::string& fileName) {
+int TThumbList::RefreshThumbOf(const std::string& fileName) {
   for (std::size_t k = 0; k < index_.size(); ++k) {
     const std::string entry = IndexLineEntry(index_[k]);
     if (entry.size() > 1 && entry.compare(1, std::string::npos, fileName) == 0) {
       MakeThumbnail(int(k));
-      return;
+      return int(k);
     }
   }
+  return -1;
 }
 
 std::string TThumbList::SaveThumbSheet(const std::string& programFolder, const std::string& dataFolder) {

@@ -80,8 +80,9 @@ class TThumbList {
   // later slices never try them again. A list too long for the largest sheet bitmap (about
   // 65500 entries) gets none.
   int MakeSomeThumbnails(std::vector<int>* rows = nullptr);
-  // Remakes the thumbnail of the listed file of that full name, in its own cell.
-  void RefreshThumbOf(const std::string& fileName);
+  // Remakes the thumbnail of the listed file of that full name, in its own cell. Returns its
+  // line, or -1 when the file is not listed.
+  int RefreshThumbOf(const std::string& fileName);
   // Draws row k into rect: fill with the canvas's brush, the folder picture or the framed cell,
   // and the texts. Nothing for a k outside the index. The canvas's pen, brush and font are kept.
   void DrawThumbItem(TCanvas& canvas, int k, const TRect& rect, TOwnerDrawState state,

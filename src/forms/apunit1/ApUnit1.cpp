@@ -47,6 +47,7 @@ TForm1::TForm1(TStartup startup, QWidget* parent) : QMainWindow(parent), startup
   Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   BuildLayout();
   BuildMenus();
+  BuildFolderList();
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::FocusWindowChanged);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) focusInMessageBox_ = false;
@@ -114,13 +115,6 @@ void TForm1::BuildLayout() {
   SplitterRight->setStretchFactor(1, 0);
   SplitterRight->setSizes({1213 - 129 - 4 - 246, 246});  // the view's share is only a start: it takes the rest
   middle->addWidget(SplitterRight, 1);
-  auto* right = new QVBoxLayout(PnlRight);
-  right->setContentsMargins(0, 0, 0, 0);
-  FileList1 = new QListWidget(PnlRight);
-  FileList1->setObjectName("FileList1");
-  SetColour(FileList1, 15716546, QPalette::Base);
-  FileList1->installEventFilter(this);  // its keys go through FileList1KeyDown
-  right->addWidget(FileList1);
   rows->addLayout(middle, 1);
 
   PnlBottom = MakePanel(central, "PnlBottom", 16761024);

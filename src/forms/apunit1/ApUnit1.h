@@ -4,6 +4,7 @@
 #pragma once
 #include <QMainWindow>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@ class QListWidget;
 class QMenu;
 class QPrinter;
 class QSplitter;
+class QTimer;
 class QToolButton;
 class QWindow;
 class TFormCut;
@@ -104,10 +106,19 @@ class TForm1 : public QMainWindow {
   TSpeedButton* CmdToppan1bit;  // hidden: nothing shows it
   // The view.
   TPaintBox* PaintBox1;
-  // The folder list (PnlRight), its width set by the user through the splitter's handle.
+  // The folder list (PnlRight), its width set by the user through the splitter's handle: the
+  // caption bar Panel1, the list with its popup menu, the bar Panel4 below it, the timer that
+  // makes its thumbnails and the main menu of folder commands.
   QSplitter* SplitterRight;
   QFrame* PnlRight;
+  QFrame *Panel1, *Panel4;
+  QLabel *lbListWidth, *lbFileSu, *Label5;
+  QToolButton* sBtnUpFolder;
   QListWidget* FileList1;
+  QMenu *PopupMenu1, *Folder1;
+  QAction *DateRename1, *Delete1, *N11, *N4, *N5, *N10;
+  QTimer* Timer100;
+  TBitmap ImgFolder;  // 64 × 64, the picture of the folder rows
   // Status bar (PnlBottom).
   QFrame* PnlBottom;
   QLabel *lbPictureSize, *lbHomePage, *LbR, *LbG, *LbB, *LbY;
@@ -204,7 +215,17 @@ class TForm1 : public QMainWindow {
 
   // The folder list.
   void FillFileList(const std::string& name);
-  void RefreshThumbOf(const std::string& name);
+  void RefreshThumbOf(const std::string& name);  // and repaints its row
+  void ShowFileCount();
+  void FileList1Click(QObject* Sender);
+  void FileList1DrawItem(TCanvas& Canvas, int Index, const TRect& Rect, TOwnerDrawState State);
+  void Timer100Timer();
+  void sBtnUpFolderClick(QObject* Sender);
+  void lbListWidthClick(QObject* Sender);
+  void Panel1DblClick();
+  void Delete1Click(QObject* Sender);
+  void DateRename1Click(QObject* Sender);
+  void AllRename1(QObject* Sender);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -235,9 +256,16 @@ class TForm1 : public QMainWindow {
   void FrameArrowKey(TArrowKey key, Qt::KeyboardModifiers Shift);
   bool DownloadMode() const;
   void FocusWindowChanged(QWindow* now);
+  // The folder list: its controls and menus, the mouse on its rows, a double click on its
+  // caption bar, its height in whole rows, and the refill after renames (which opens the selected
+  // entry, then raises the renames' error, when given).
+  void BuildFolderList();
+  bool FolderListEvent(QObject* watched, QEvent* e);
+  void RefillAfterRename(bool dropThumbnails, std::exception_ptr failure = nullptr);
 
   TStartup startup_;
   bool shown_ = false;
   bool closed_ = false;
   bool focusInMessageBox_ = false;  // the program's focus was last in one of its message boxes
+  int fileListPressRow_ = -1;  // the folder list's row a left press began on
 };

@@ -1,10 +1,9 @@
-// TForm1: open, save, print, the reopen list, dropped files and the folder list's refill.
+// TForm1: open, save, print, the reopen list and dropped files.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
@@ -12,7 +11,6 @@
 #include <QUrl>
 
 #include "forms/apunit1/ApUnit1.h"
-#include "forms/apunit1/model/ApUnit1Folder.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
 #include "platform/Ui.h"
@@ -126,7 +124,6 @@ void TForm1::SaveWorkPicture(const std::string& name, bool asNewPicture) {
   SavePictureConfirmed(WorkBitmap, Info, name);
   FileNames.CurrentFileName = name;
   RefreshThumbOf(FileNames.CurrentFileName);
-  FileList1->viewport()->update();
   if (!asNewPicture) return;
   // A picture saved under a new name starts its own history there.
   FileNames.CurrentFolder = files::ExtractFilePath(FileNames.CurrentFileName);
@@ -186,18 +183,4 @@ void TForm1::fmenuCClick(QObject*) {
 
 void TForm1::ChangeToFolder(const std::string& folder) {
   if (!folder.empty() && !files::SetCurrentDir(folder)) files::SetCurrentDir("/");
-}
-
-void TForm1::FillFileList(const std::string& name) {
-  const std::vector<std::string> entries = FolderEntries(name);
-  FileList1->clear();
-  for (const std::string& e : entries) FileList1->addItem(QString::fromStdString(e));
-  FileList1->setCurrentRow(EntryIndexOf(entries, name));
-  THourGlassCursor hourGlass;
-  Thumbs.SyncThumbIndex(entries);
-}
-
-void TForm1::RefreshThumbOf(const std::string& name) {
-  Thumbs.RefreshThumbOf(name);
-  FileList1->viewport()->update();
 }

@@ -51,6 +51,16 @@ QIcon ToolGlyph(TToolGlyph g) {
       p.setBrush(Qt::white);
       p.drawRect(9, 20, 14, 9);
       break;
+    case TToolGlyph::UpFolder:
+      p.setBrush(QColor(240, 200, 90));
+      p.drawRect(2, 12, 22, 16);
+      p.drawRect(2, 9, 9, 3);
+      p.setPen(QPen(QColor(30, 90, 170), 3, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(24, 22), QPointF(24, 5));
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(30, 90, 170));
+      p.drawPolygon(QPolygonF({QPointF(17, 10), QPointF(24, 1), QPointF(31, 10)}));
+      break;
   }
   return QIcon(pm);
 }

@@ -2,5 +2,5 @@
 #pragma once
 #include <QIcon>
 
-enum class TToolGlyph { Undo, Redo, Open, Save, Print };
+enum class TToolGlyph { Undo, Redo, Open, Save, Print, UpFolder };
 QIcon ToolGlyph(TToolGlyph g);

@@ -111,6 +111,8 @@ void TForm1::FormCreate() {
   CmdUnDo->setEnabled(false);
   BtnSrcCutSizeClick(nullptr);
   BtnDstCutSizeClick(nullptr);
+  // The folder list's thumbnails begin once the window has had time to show.
+  QTimer::singleShot(500, Timer100, qOverload<>(&QTimer::start));
 }
 
 void TForm1::showEvent(QShowEvent* e) {

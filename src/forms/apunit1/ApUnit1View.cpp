@@ -158,22 +158,13 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+  if (FolderListEvent(watched, e)) return true;
   if (watched == FileList1 && e->type() == QEvent::KeyPress) {
     const auto* k = static_cast<QKeyEvent*>(e);
     Guard([&] { FileList1KeyDown(k->key(), k->modifiers()); });
     return true;  // the list itself never sees a key
   }
   return QMainWindow::eventFilter(watched, e);
-}
-
-void TForm1::FileList1KeyDown(int Key, Qt::KeyboardModifiers Shift) {
-  if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) {
-    // One entry per key, as Up and Down would step; with nothing selected the first entry.
-    const int row = FileList1->currentRow() < 0 ? 0 : FileList1->currentRow() + (Key == Qt::Key_PageUp ? -1 : 1);
-    if (row >= 0 && row < FileList1->count()) FileList1->setCurrentRow(row);
-    return;
-  }
-  FormKeyDown(Key, Shift);
 }
 
 void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {

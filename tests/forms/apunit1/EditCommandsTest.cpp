@@ -377,7 +377,7 @@ TEST_F(EditCommands, InsertAndHelpMenus) {
   QList<QAction*> menus = form->menuBar()->actions();
   QStringList titles;
   for (QAction* a : menus) titles << a->text();
-  EXPECT_EQ(titles.join("|").toStdString(), "ファイル(&F)|編集(&E)|挿入(&I)|ヘルプ(&H)");
+  EXPECT_EQ(titles.join("|").toStdString(), "ファイル(&F)|編集(&E)|挿入(&I)|フォルダー・一括操作(&T)|ヘルプ(&H)");
   struct Item {
     QAction* action;
     const char* caption;

@@ -15,6 +15,7 @@ TEST(UndoCommands, UndoAndRedoThroughTheWindow) {
   auto form = env.Start();
   EXPECT_FALSE(form->CmdUnDo->isEnabled());
   EXPECT_FALSE(form->CmdReDo->isEnabled());
+  form->UndoRing.Flush();  // the files are written behind the window
   EXPECT_TRUE(files::FileExists(env.DataFolderFor("kestrelframe") + "Undo000000FF_001.$x$"));
 
   // One change: a cut of the framed part.
@@ -22,6 +23,7 @@ TEST(UndoCommands, UndoAndRedoThroughTheWindow) {
   form->CutRect = {10, 20, 110, 70};
   form->ExecuteCut(false);
   EXPECT_EQ(form->WorkBitmap.Width(), 100);
+  form->UndoRing.Flush();
   EXPECT_TRUE(files::FileExists(env.DataFolderFor("kestrelframe") + "Undo000000FF_002.$x$"));
   EXPECT_TRUE(form->CmdUnDo->isEnabled());
   form->FileNames.CurrentFileName = "/pictures/renamed.jpg";
