@@ -48,6 +48,7 @@ TForm1::TForm1(TStartup startup, QWidget* parent) : QMainWindow(parent), startup
   BuildLayout();
   BuildMenus();
   BuildFolderList();
+  BuildBatchMenus();
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::FocusWindowChanged);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) focusInMessageBox_ = false;

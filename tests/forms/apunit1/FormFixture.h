@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/ApUnit1Windows.h"
 #include "platform/widgets/PaintBox.h"
 #include "platform/widgets/SpeedButton.h"
 #include "support/ScriptedUi.h"
@@ -24,6 +25,7 @@ class FormEnv {
   // Starts the program as if it were installed as programDir/base.
   std::unique_ptr<TForm1> Start(std::vector<std::string> args = {}, const std::string& base = "kestrelframe") {
     auto form = std::make_unique<TForm1>(TStartup{programDir.File(base), std::move(args)});
+    CreateToolWindows(*form);
     form->setWindowState(Qt::WindowNoState);
     form->resize(1213, 874);
     form->show();
