@@ -1,6 +1,7 @@
 #include "forms/unitdatechange/Unitdatechange.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,12 +17,11 @@ TfmDateChange::TfmDateChange(QWidget* parent)
   Label1->setObjectName("Label1");
   Label2 = MakeLabel(this, "新・日付", 12, 126);
   Label2->setObjectName("Label2");
-  Label5 = MakeLabel(this, "↓　　　↓　　　↓", 104, 78);
+  Label5 = MakeLabel(this, "", 84, 76);
   Label5->setObjectName("Label5");
   QFont arrows = Label5->font();
   arrows.setPixelSize(20);
   Label5->setFont(arrows);
-  Label5->adjustSize();
 
   struct Field {
     QLineEdit** edit;
@@ -47,6 +47,17 @@ TfmDateChange::TfmDateChange(QWidget* parent)
     *f.edit = e;
     MakeLabel(this, f.unit, f.x + f.width + 4, f.y + 4);
   }
+
+  // One arrow under the middle of each field of the first row, whatever the font's widths.
+  const QFontMetrics fm(arrows);
+  QString text;
+  for (const QLineEdit* e : {EdYY1, EdMM1, EdDD1}) {
+    const int middle = e->x() + e->width() / 2 - Label5->x() - fm.horizontalAdvance(QString("↓")) / 2;
+    while (fm.horizontalAdvance(text + ' ') <= middle) text += ' ';
+    text += QString("↓");
+  }
+  Label5->setText(text);
+  Label5->adjustSize();
 
   cbRename = new QCheckBox("ファイル名を撮影時刻にリネームする.", this);
   cbRename->setObjectName("cbRename");
