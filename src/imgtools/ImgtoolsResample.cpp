@@ -67,14 +67,21 @@ bool ExactHalving(int sW, int sH, int w, int h) {
   return w >= 2 && h >= 2 && sW / 2 == w && sH / 2 == h && BlockSide(sW, w) == 2 && BlockSide(sH, h) == 2;
 }
 
-// Exact halving (2 × 2 blocks at even coordinates), the common case of the box method.
+// Exact halving (2 × 2 blocks at even coordinates), the common case of the box method. The
+// bytes B, R and G, X of a pixel are summed as two 16-bit fields of one word each (at most
+// 4 · 255), so four pixels make one with a few word operations.
 IMGTOOLS_ROW_KERNEL void HalveRow(uint8_t* __restrict out, const uint8_t* __restrict r0,
                                   const uint8_t* __restrict r1, int w) {
-  for (int x = 0; x < w; ++x)
-    for (int c = 0; c < 4; ++c) {
-      const int i = 8 * x + c;
-      out[4 * x + c] = static_cast<uint8_t>((r0[i] + r0[i + 4] + r1[i] + r1[i + 4]) >> 2);
-    }
+  constexpr uint32_t kFields = 0x00FF00FF;
+  const uint32_t* a = reinterpret_cast<const uint32_t*>(r0);
+  const uint32_t* b = reinterpret_cast<const uint32_t*>(r1);
+  uint32_t* o = reinterpret_cast<uint32_t*>(out);
+  for (int x = 0; x < w; ++x) {
+    const uint32_t p0 = a[2 * x], p1 = a[2 * x + 1], q0 = b[2 * x], q1 = b[2 * x + 1];
+    const uint32_t br = (p0 & kFields) + (p1 & kFields) + (q0 & kFields) + (q1 & kFields);
+    const uint32_t gx = ((p0 >> 8) & kFields) + ((p1 >> 8) & kFields) + ((q0 >> 8) & kFields) + ((q1 >> 8) & kFields);
+    o[x] = ((br >> 2) & kFields) | (((gx >> 2) & kFields) << 8);
+  }
 }
 
 // One axis of the bilinear method: the two source indexes and the weight of the second.
@@ -148,15 +155,16 @@ struct RowWeights {
 // A source row's pixels at the two sample columns of every destination column.
 struct GatheredRow {
   int y = -1;
-  std::vector<uint32_t> at0, at1;
-  void Make(const uint32_t* row, int sy, const std::vector<Tap>& tx) {
+  std::vector<uint8_t> at0, at1;
+  // bpp bytes of each pixel; with 3 the fourth byte written is overwritten by the next pixel.
+  void Make(const uint8_t* row, int sy, const std::vector<Tap>& tx, int bpp) {
     y = sy;
     const int n = static_cast<int>(tx.size());
-    at0.resize(n);
-    at1.resize(n);
+    at0.resize(std::size_t(n) * bpp + 1);
+    at1.resize(at0.size());
     for (int x = 0; x < n; ++x) {
-      at0[x] = row[tx[x].s0];
-      at1[x] = row[tx[x].s1];
+      std::memcpy(&at0[std::size_t(x) * bpp], row + std::ptrdiff_t(tx[x].s0) * 4, 4);
+      std::memcpy(&at1[std::size_t(x) * bpp], row + std::ptrdiff_t(tx[x].s1) * 4, 4);
     }
   }
 };
@@ -165,11 +173,12 @@ struct GatheredRow {
 void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
   const std::vector<Tap> tx = AxisTaps(w, src.w);
   const std::vector<Tap> ty = AxisTaps(h, src.h);
-  std::vector<int16_t> ax(std::size_t(w) * 4), wx(std::size_t(w) * 4);
+  const int bpp = sink.BytesPerPixel();
+  std::vector<int16_t> ax(std::size_t(w) * bpp), wx(ax.size());
   for (int x = 0; x < w; ++x)
-    for (int c = 0; c < 4; ++c) {
-      ax[4 * x + c] = static_cast<int16_t>(256 - tx[x].w);
-      wx[4 * x + c] = static_cast<int16_t>(tx[x].w);
+    for (int c = 0; c < bpp; ++c) {
+      ax[std::size_t(x) * bpp + c] = static_cast<int16_t>(256 - tx[x].w);
+      wx[std::size_t(x) * bpp + c] = static_cast<int16_t>(tx[x].w);
     }
   // Rows run down the source, so two gathered rows are enough.
   GatheredRow rows[2];
@@ -178,7 +187,7 @@ void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
     for (const GatheredRow& g : rows)
       if (g.y == sy) return g;
     GatheredRow& g = rows[0].y == keep ? rows[1] : rows[0];
-    g.Make(reinterpret_cast<const uint32_t*>(src.Row(sy)), sy, tx);
+    g.Make(src.Row(sy), sy, tx, bpp);
     return g;
   };
   // Enlarging by a whole factor k repeats k vertical weights (and a few more past the last row):
@@ -190,7 +199,6 @@ void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
   const bool fewWeights = int(distinct.size()) <= kKept;
   std::vector<RowWeights> weights(fewWeights ? distinct.size() : 0);
   for (std::size_t i = 0; i < weights.size(); ++i) weights[i].Make(ax, wx, distinct[i]);
-  auto bytes = [](const std::vector<uint32_t>& v) { return reinterpret_cast<const uint8_t*>(v.data()); };
   for (int y = 0; y < h; ++y) {
     uint8_t* out = sink.Row(y);
     if (!out) continue;
@@ -198,12 +206,12 @@ void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
     const GatheredRow& r0 = gathered(t.s0, t.s1);
     const GatheredRow& r1 = gathered(t.s1, t.s0);
     if (!fewWeights) {
-      BlendRowWeighing(out, bytes(r0.at0), bytes(r0.at1), bytes(r1.at0), bytes(r1.at1), ax.data(), wx.data(),
-                       t.w, 4 * w);
+      BlendRowWeighing(out, r0.at0.data(), r0.at1.data(), r1.at0.data(), r1.at1.data(), ax.data(), wx.data(), t.w,
+                       bpp * w);
     } else {
       const RowWeights& wt = weights[std::find(distinct.begin(), distinct.end(), t.w) - distinct.begin()];
-      BlendRow(out, bytes(r0.at0), bytes(r0.at1), bytes(r1.at0), bytes(r1.at1), wt.w[0].data(), wt.w[1].data(),
-               wt.w[2].data(), wt.w[3].data(), 4 * w);
+      BlendRow(out, r0.at0.data(), r0.at1.data(), r1.at0.data(), r1.at1.data(), wt.w[0].data(), wt.w[1].data(),
+               wt.w[2].data(), wt.w[3].data(), bpp * w);
     }
     sink.Done(y);
   }
@@ -293,9 +301,14 @@ void ResampleRows(RowSink& sink, int W, int H, TBitmap& src) {
   TBitmap whole;
   whole.SetSize(W, H);
   ResampleInto(whole, 0, 0, W, H, src);
+  const int bpp = sink.BytesPerPixel();
   for (int y = 0; y < H; ++y)
     if (uint8_t* row = sink.Row(y)) {
-      std::memcpy(row, whole.ScanLine(y), std::size_t(W) * 4);
+      const uint8_t* from = whole.ScanLine(y);
+      if (bpp == 4)
+        std::memcpy(row, from, std::size_t(W) * 4);
+      else
+        for (int x = 0; x < W; ++x) std::memcpy(row + std::size_t(x) * 3, from + std::size_t(x) * 4, 3);
       sink.Done(y);
     }
 }
@@ -315,32 +328,51 @@ void AfterLevel(RowSink& sink, int W, int H, TBitmap& halved, int level, int lim
     ResampleRows(sink, W, H, halved);
 }
 
-// dst becomes src halved exactly twice; the first halving is made two rows at a time.
-void HalveTwice(TBitmap& dst, const TBitmap& src) {
-  const int w = src.Width() / 2;
-  std::vector<uint32_t> upper(w), lower(w);
-  uint8_t* a = reinterpret_cast<uint8_t*>(upper.data());
-  uint8_t* b = reinterpret_cast<uint8_t*>(lower.data());
-  for (int y = 0; y < dst.Height(); ++y) {
-    HalveRow(a, src.ScanLine(4 * y), src.ScanLine(4 * y + 1), w);
-    HalveRow(b, src.ScanLine(4 * y + 2), src.ScanLine(4 * y + 3), w);
-    HalveRow(dst.ScanLine(y), a, b, dst.Width());
+// dst becomes src halved exactly n times (each step 2 × 2 blocks), row by row: a row of dst is
+// made from 2^n rows of src through two rows per step between them, with no bitmap in between.
+class ExactHalvings {
+ public:
+  ExactHalvings(TBitmap& dst, const TBitmap& src, int n) : dst_(dst), src_(src), n_(n), rows_(2 * (n - 1)) {
+    for (int k = 1; k < n; ++k)
+      for (int i = 0; i < 2; ++i) rows_[2 * (k - 1) + i].resize(std::size_t(src.Width() >> k));
   }
-}
+  void Run() {
+    for (int y = 0; y < dst_.Height(); ++y) Row(n_, y, 0);
+  }
+
+ private:
+  // Row y of step k, made into the slot-th row of that step (dst's own row for the last step).
+  const uint8_t* Row(int k, int y, int slot) {
+    if (k == 0) return src_.ScanLine(y);
+    uint8_t* out = k == n_ ? dst_.ScanLine(y) : reinterpret_cast<uint8_t*>(rows_[2 * (k - 1) + slot].data());
+    const uint8_t* upper = Row(k - 1, 2 * y, 0);
+    const uint8_t* lower = Row(k - 1, 2 * y + 1, 1);
+    HalveRow(out, upper, lower, k == n_ ? dst_.Width() : int(rows_[2 * (k - 1)].size()));
+    return out;
+  }
+
+  TBitmap& dst_;
+  const TBitmap& src_;
+  int n_;
+  std::vector<std::vector<uint32_t>> rows_;
+};
 
 // Halves from into the scratch bitmap of its level, and that again until the limit, then
-// enlarges the smallest to W × H into the sink. Each level stays leased until then. Two exact
-// halvings in a row need no bitmap between them.
+// enlarges the smallest to W × H into the sink. Each level stays leased until then. A run of
+// exact halvings makes only the bitmap of its last step.
 void HalveThenEnlarge(RowSink& sink, int W, int H, TBitmap& from, int level, int limit) {
-  const int w = from.Width() / 2, h = from.Height() / 2;
-  if (ExactHalving(from.Width(), from.Height(), w, h) && GoesOn(w, h, limit) && ExactHalving(w, h, w / 2, h / 2)) {
-    const ScratchLease quarter(kScratchHalf + level + 1, w / 2, h / 2);
-    HalveTwice(*quarter, from);
-    AfterLevel(sink, W, H, *quarter, level + 1, limit);
-    return;
+  int w = from.Width(), h = from.Height(), n = 0;
+  while (ExactHalving(w, h, w / 2, h / 2)) {
+    w /= 2;
+    h /= 2;
+    ++n;
+    if (!GoesOn(w, h, limit)) break;
   }
-  const ScratchLease half(kScratchHalf + level, w, h);
-  ResampleInto(*half, 0, 0, w, h, from);
+  const ScratchLease half(kScratchHalf + level, n > 0 ? w : from.Width() / 2, n > 0 ? h : from.Height() / 2);
+  if (n > 0)
+    ExactHalvings(*half, from, n).Run();
+  else
+    ResampleInto(*half, 0, 0, half->Width(), half->Height(), from);
   AfterLevel(sink, W, H, *half, level, limit);
 }
 

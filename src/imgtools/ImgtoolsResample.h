@@ -22,11 +22,13 @@ inline PixelView ViewOf(const TBitmap& b, const Range& r) {
 }
 
 // Where rows drawn one at a time go: Row(y) is the place for the pixels of row y (nullptr: the
-// row is not wanted), Done(y) follows once they are there. Rows come in order.
+// row is not wanted), Done(y) follows once they are there. Rows come in order. Pixels are
+// B, G, R, X, or B, G, R only (3 bytes each) for a sink that has no use for the fourth byte.
 class RowSink {
  public:
   virtual uint8_t* Row(int y) = 0;
   virtual void Done(int y) = 0;
+  virtual int BytesPerPixel() const { return 4; }
 
  protected:
   ~RowSink() = default;

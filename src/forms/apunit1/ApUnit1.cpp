@@ -313,6 +313,8 @@ void TForm1::BuildMenus() {
   ShotDate1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   ShotDate2 = action(Insert1, "ShotDate2", "撮影日時の埋め込み", &TForm1::ShotDateClick);
   ShotDate2->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
+  ShotDate1999 = action(Insert1, "ShotDate1999", "撮影日付の入力", &TForm1::ShotDateEnterClick);
+  ShotDate1999->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
   Help1 = menuBar()->addMenu("ヘルプ(&H)");
   Help1->setObjectName("Help1");

@@ -31,6 +31,8 @@ class QTimer;
 class QToolButton;
 class QWindow;
 class TFormCut;
+class TfmDateEnter;
+class TfmHistogram;
 class TPaintBox;
 class TSpeedButton;
 class TfmOpening;
@@ -142,6 +144,12 @@ class TForm1 : public QMainWindow {
   QAction *N9, *N7, *ToSmall;
   TfmToSmall* fmToSmall = nullptr;
   TfmDateChange* fmDateChange = nullptr;
+  // Histogram window (ApUnit1Histogram.cpp), made by CreateToolWindows.
+  TfmHistogram* fmHistogram = nullptr;
+  // Shot-date entry window (ApUnit1DateEnter.cpp): the menu item in Insert1 and the window,
+  // made by CreateToolWindows.
+  QAction* ShotDate1999;
+  TfmDateEnter* fmDateEnter = nullptr;
 
   // Start-up and close.
   void FormCreate();
@@ -207,6 +215,14 @@ class TForm1 : public QMainWindow {
   void DrawTextClick(QObject* Sender);
   void ShotDateClick(QObject* Sender);
   void lbHomePageClick(QObject* Sender);
+
+  // Histogram window: opened on a double click on Panel3's own area; its closing is a history
+  // step and repaints.
+  void Panel3DblClick(QObject* Sender);
+  void HistogramClosed();
+
+  // Shot-date entry window.
+  void ShotDateEnterClick(QObject* Sender);
 
   // Open, save, print and reopen.
   void File1Click(QObject* Sender);

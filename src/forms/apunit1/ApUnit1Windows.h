@@ -1,5 +1,4 @@
-// The tool windows the program makes once, after the main window, in their fixed order; the main
-// window owns them and shows them when a command needs them.
+// The tool windows the main window owns, created once after it in their fixed order.
 #pragma once
 
 class TForm1;

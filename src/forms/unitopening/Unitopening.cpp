@@ -1,12 +1,11 @@
 #include "forms/unitopening/Unitopening.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/QtBitmap.h"
+#include "platform/widgets/FormBuild.h"
 
 TfmOpening::TfmOpening(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -28,7 +27,7 @@ TfmOpening::TfmOpening(QWidget* parent)
 void TfmOpening::ShowPicture(const TBitmap& picture) {
   resize(picture.Width() + 8, height());
   Image1->setPixmap(QPixmap::fromImage(ToQImage(picture)));
-  if (const QScreen* s = QApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+  CentreOnScreen(this);
   show();
   repaint();
 }

@@ -1,4 +1,4 @@
-// A label that reports clicks, for the labels that act as commands.
+// A label that reports clicks and double clicks, for the labels that act as commands.
 #pragma once
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,10 +10,15 @@ class TClickLabel : public QLabel {
 
  Q_SIGNALS:
   void clicked();
+  void doubleClicked();
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Q_EMIT clicked();
     QLabel::mouseReleaseEvent(e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) Q_EMIT doubleClicked();
+    QLabel::mouseDoubleClickEvent(e);
   }
 };

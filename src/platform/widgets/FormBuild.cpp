@@ -4,6 +4,9 @@
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 namespace {
 // Watches a widget's enabled state for one menu item; lives as long as the item.
@@ -48,3 +51,7 @@ void SetUpButton(QAbstractButton* b, const char* name, const char* caption, cons
 }
 
 void FollowEnabled(QAction* item, QWidget* widget) { new EnabledFollower(item, widget); }
+
+void CentreOnScreen(QWidget* w) {
+  if (const QScreen* s = QGuiApplication::primaryScreen()) w->move(s->geometry().center() - w->rect().center());
+}

@@ -34,6 +34,9 @@ Button* MakeButton(QWidget* parent, const char* name, const char* caption, const
 // From now on the menu item is enabled exactly when the widget is, whoever changes the widget.
 void FollowEnabled(QAction* item, QWidget* widget);
 
+// Moves a top-level window so that it stands in the middle of the primary screen.
+void CentreOnScreen(QWidget* w);
+
 // A label showing text with its top-left corner at (x, y), as large as the text.
 template <class Label = QLabel>
 Label* MakeLabel(QWidget* parent, const char* text, int x, int y) {

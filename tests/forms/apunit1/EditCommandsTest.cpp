@@ -384,9 +384,10 @@ TEST_F(EditCommands, InsertAndHelpMenus) {
     QKeySequence shortcut;
   } items[] = {{form->DrawText, "文字埋め込み", {}},
                {form->ShotDate1, "撮影日付の埋め込み", QKeySequence(Qt::CTRL | Qt::Key_T)},
-               {form->ShotDate2, "撮影日時の埋め込み", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T)}};
-  ASSERT_EQ(form->Insert1->actions().size(), 3);
-  for (int i = 0; i < 3; ++i) {
+               {form->ShotDate2, "撮影日時の埋め込み", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T)},
+               {form->ShotDate1999, "撮影日付の入力", QKeySequence(Qt::CTRL | Qt::Key_H)}};
+  ASSERT_EQ(form->Insert1->actions().size(), 4);
+  for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(items[i].caption);
     EXPECT_EQ(form->Insert1->actions()[i], items[i].action);
     EXPECT_EQ(items[i].action->text().toStdString(), items[i].caption);

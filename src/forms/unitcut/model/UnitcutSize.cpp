@@ -1,21 +1,13 @@
 #include "forms/unitcut/model/UnitcutSize.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
+
+#include "platform/NumberText.h"
 
 int LimitSizeNumber(long long n) { return int(std::clamp<long long>(n, 0, kMaxSizeNumber)); }
 
-int ReadSizeNumber(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long v = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    v = std::min<long long>(v * 10 + (text[i] - '0'), 1LL << 40);
-  return LimitSizeNumber(negative ? -v : v);
-}
+int ReadSizeNumber(const std::string& text) { return LimitSizeNumber(ReadLeadingInteger(text)); }
 
 std::string SizeText(int n) {
   if (n == 0) return {};

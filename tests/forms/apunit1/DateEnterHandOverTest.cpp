@@ -1,0 +1,91 @@
+// The shot-date entry window from the main window: Ctrl+H, the shot date edited in place, the
+// status line, recall on the next picture, and the date a JPEG save writes.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstring>
+
+#include "FormFixture.h"
+#include "forms/unitdateenter/Unitdateenter.h"
+#include "platform/widgets/ClickLabel.h"
+#include "support/TestFiles.h"
+
+namespace {
+class DateEnterHandOver : public testing::Test {
+ protected:
+  void SetUp() override { form = env.Start(); }
+  // Ctrl+H on the main window with a script for the window.
+  void EnterDate(std::function<void(TfmDateEnter&)> script) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    env.ui.Modals.push_back([script](QDialog& d) {
+      auto& f = static_cast<TfmDateEnter&>(d);
+      script(f);
+      return f.result();
+    });
+    QTest::keyClick(form.get(), Qt::Key_H, Qt::ControlModifier);
+  }
+  std::string Status() const { return form->lbPictureSize->text().toStdString(); }
+
+  FormEnv env;
+  std::unique_ptr<TForm1> form;
+};
+
+void TypeDay(TfmDateEnter& f, const char* day) {
+  f.EdDay->selectAll();
+  QTest::keyClicks(f.EdDay, day);
+  QTest::keyClick(f.EdDay, Qt::Key_Return);
+}
+}  // namespace
+
+TEST_F(DateEnterHandOver, OkEditsTheShotDateInPlaceAndTheStatusLineShowsIt) {
+  std::strcpy(form->Info.ShotDate, "2008/09/26 11:22:33");
+  const int top = form->UndoRing.Top();
+  EnterDate([](TfmDateEnter& f) {
+    TypeDay(f, "31");
+    QTest::mouseClick(f.BitBtnOK, Qt::LeftButton);
+  });
+  ASSERT_EQ(env.ui.ModalShown, std::vector<std::string>{"fmDateEnter"});
+  EXPECT_STREQ(form->Info.ShotDate, "2008:09:30 11:22:33");
+  EXPECT_TRUE(Status().ends_with("  2008:09:30 11:22:33")) << Status();
+  EXPECT_EQ(form->UndoRing.Top(), top);  // a date is no picture step
+
+  // Cancel on the next picture changes nothing; the status line is redrawn all the same.
+  std::memset(form->Info.ShotDate, 0, sizeof form->Info.ShotDate);
+  form->DrawCutFrame();
+  EnterDate([](TfmDateEnter& f) {
+    TypeDay(f, "12");
+    QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+  });
+  EXPECT_STREQ(form->Info.ShotDate, "");
+  EXPECT_TRUE(Status().ends_with(")  ")) << Status();
+
+  // A double click on "撮影日付" gives it the date of the last OK.
+  EnterDate([](TfmDateEnter& f) {
+    QTest::mouseDClick(f.Label1, Qt::LeftButton);
+    QTest::mouseClick(f.BitBtnOK, Qt::LeftButton);
+  });
+  EXPECT_EQ(env.ui.ModalShown.size(), 3u);
+  EXPECT_STREQ(form->Info.ShotDate, "2008:09:30 11:22:33");
+}
+
+TEST_F(DateEnterHandOver, TheEnteredDateIsWhatAJpegSaveWrites) {
+  EnterDate([](TfmDateEnter& f) {
+    for (auto [edit, text] : {std::pair{f.EdYear, "2024"}, {f.EdMonth, "2"}, {f.EdDay, "30"}, {f.EdHour, "8"}}) {
+      edit->setText(text);
+    }
+    QTest::mouseClick(f.BitBtnOK, Qt::LeftButton);
+  });
+  ASSERT_STREQ(form->Info.ShotDate, "2024:02:29 08:00:00");
+  TFileDialog answer;
+  answer.FileName = env.pictures.File("dated.jpg");
+  answer.FilterIndex = 2;
+  env.ui.SaveAnswers.push_back(answer);
+  form->SaveAs1Click(form->SaveAs1);
+  int status = 0;
+  EXPECT_EQ(RunCommand("exiftool -s -s -s -DateTimeOriginal '" + answer.FileName + "'", &status),
+            "2024:02:29 08:00:00\n");
+  EXPECT_EQ(status, 0);
+}
