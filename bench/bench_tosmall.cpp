@@ -1,6 +1,7 @@
 // The batch reduction's path per file on a 4000 × 3000 photo with EXIF: decode, the monitor's
 // preview, ResampleInto to 1600 × 1200, the JPEG with the program's EXIF block and thumbnail,
-// the safe write and the file time; its steps alone; and, in the same run, libvips' command
+// the safe write and the file time; a folder of such photos with the next one decoded ahead; its
+// steps alone; and, in the same run, libvips' command
 // line (`vips resize`) reducing the same file as a whole process. Compare the figures as ratios
 // within one run; the vips case is skipped when the program is not installed.
 #include <benchmark/benchmark.h>
@@ -59,12 +60,14 @@ class PhotoFolder {
   }
   ~PhotoFolder() { std::filesystem::remove_all(folder_); }
   std::string Original() const { return folder_ + "original.jpg"; }
-  std::string Work() const { return folder_ + "work.jpg"; }
+  std::string Work(int i = 0) const { return folder_ + "work" + std::to_string(i) + ".jpg"; }
   std::string VipsOut() const { return folder_ + "vips.jpg"; }
-  // A fresh copy of the photo to be reduced in place.
-  void Restore() const {
-    std::ofstream out(Work(), std::ios::binary | std::ios::trunc);
-    out.write(bytes_.data(), std::streamsize(bytes_.size()));
+  // Fresh copies of the photo to be reduced in place: work0.jpg … work<n-1>.jpg.
+  void Restore(int n = 1) const {
+    for (int i = 0; i < n; ++i) {
+      std::ofstream out(Work(i), std::ios::binary | std::ios::trunc);
+      out.write(bytes_.data(), std::streamsize(bytes_.size()));
+    }
   }
 
  private:
@@ -88,6 +91,39 @@ void BM_ToSmallPerFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ToSmallPerFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A folder of kFolder photos in one run (the next photo decoded while the current one is scaled
+// and written), and the same photos each in a run of its own (one after the other, nothing
+// ahead); items per second are photos per second.
+constexpr int kFolder = 8;
+
+void BM_ToSmallFolder(benchmark::State& state) {
+  const PhotoFolder& photo = Photo();
+  std::vector<std::string> entries;
+  for (int i = 0; i < kFolder; ++i) entries.push_back("@" + photo.Work(i));
+  TToSmallRun run;
+  for (auto _ : state) {
+    state.PauseTiming();
+    photo.Restore(kFolder);
+    state.ResumeTiming();
+    run.Run(entries, {1600, false, false});
+  }
+  state.SetItemsProcessed(state.iterations() * kFolder);
+}
+BENCHMARK(BM_ToSmallFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ToSmallFolderOneByOne(benchmark::State& state) {
+  const PhotoFolder& photo = Photo();
+  TToSmallRun run;
+  for (auto _ : state) {
+    state.PauseTiming();
+    photo.Restore(kFolder);
+    state.ResumeTiming();
+    for (int i = 0; i < kFolder; ++i) run.Run({"@" + photo.Work(i)}, {1600, false, false});
+  }
+  state.SetItemsProcessed(state.iterations() * kFolder);
+}
+BENCHMARK(BM_ToSmallFolderOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ToSmallDecode(benchmark::State& state) {
   TBitmap source;

@@ -2,6 +2,7 @@
 // and exiftool.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -243,6 +244,23 @@ TEST_F(ToSmallRunTest, ACorruptJpegEndsTheRunAndKeepsTheFilesBeforeAndAfter) {
   EXPECT_EQ(back.Height(), 400);
   EXPECT_EQ(ReadAll(b), broken);
   EXPECT_EQ(ReadAll(c), cBefore);
+}
+
+TEST_F(ToSmallRunTest, AFileListedTwiceIsReadAgainAfterItsFirstWrite) {
+  // Stamped and reduced once, then stamped again on the reduced picture: the second pass must
+  // see the first one's file, also when the second entry is a link to it.
+  const std::string once = MakePicture("once.bmp", 3200, 1600), twice = MakePicture("twice.bmp", 3200, 1600);
+  const std::string viaLink = MakePicture("vialink.bmp", 3200, 1600), link = dir.File("link.bmp");
+  ASSERT_EQ(symlink(viaLink.c_str(), link.c_str()), 0);
+  for (const std::string& f : {once, twice, viaLink}) ASSERT_TRUE(files::SetFileTime(f, {2008, 9, 26, 11, 22, 34}));
+  ASSERT_TRUE(Run({"@" + once}, {800, true, true}));
+  ASSERT_TRUE(Run({"@" + twice, "@" + twice, "@" + viaLink, "@" + link}, {800, true, true}));
+  EXPECT_NE(ReadAll(twice), ReadAll(once));
+  EXPECT_EQ(ReadAll(link), ReadAll(twice));
+  TBitmap back;
+  back.LoadFromFile(twice);
+  EXPECT_EQ(back.Width(), 800);
+  EXPECT_EQ(back.Height(), 400);
 }
 
 TEST_F(ToSmallRunTest, ALineOfOnePixelKeepsOneRow) {
