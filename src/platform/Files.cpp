@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -171,12 +172,22 @@ bool WriteFileAtomic(const std::string& name, const void* data, std::size_t size
   return WriteFileAtomic(name, std::span(&whole, 1), error, mode, sync);
 }
 
-bool WriteFileAtomic(const std::string& name, std::span<const ByteRange> pieces, std::string* error,
+bool WriteFileAtomic(const std::string& requested, std::span<const ByteRange> pieces, std::string* error,
                      std::optional<unsigned> mode, bool sync) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
     return false;
   };
+  // Through a symbolic link the file it names is replaced, as a write in place would change it;
+  // the link stays a link.
+  std::string name = requested;
+  struct stat link {};
+  if (lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = realpath(requested.c_str(), nullptr)) {
+      name = real;
+      free(real);
+    }
+  }
   std::string tmp = ExtractFilePath(name) + "." + ExtractFileName(name) + ".XXXXXX";
   const int fd = mkstemp(tmp.data());
   if (fd < 0) return fail(name);
