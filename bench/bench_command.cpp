@@ -1,12 +1,15 @@
 // Speed of one effect command on a 6000 x 4000 picture from click to repainted view: GreyScale
 // through the main window's effect helper (the operation, the history step, the repaint), each
-// part alone, next to one memcpy of the bitmap and one plain write() of its BMP bytes. The window
-// runs on Qt's offscreen platform. Compare the figures as ratios within one run.
+// part alone, next to one memcpy of the bitmap and one plain write() of its BMP bytes; and Page
+// Down in the folder list to the next 24 MP photo, shown, next to the decode of that photo alone.
+// The window runs on Qt's offscreen platform. Compare the figures as ratios within one run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QListWidget>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +19,7 @@
 
 #include "forms/apunit1/ApUnit1.h"
 #include "imgtools/Imgtools.h"
+#include "pictureio/Pictureio.h"
 #include "platform/BmpCodec.h"
 #include "platform/Canvas.h"
 #include "platform/widgets/QtUi.h"
@@ -81,7 +85,77 @@ void BM_GreyScaleCommand(benchmark::State& state) {
   }
 }
 
+// Two 24 MP photos side by side in a folder of their own, written once.
+const std::vector<std::string>& Photos() {
+  static const std::vector<std::string> photos = [] {
+    const std::string folder = form->DataFolder + "photos/";
+    std::filesystem::create_directory(folder);
+    std::vector<std::string> names;
+    for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG"}) {
+      TBitmap picture;
+      Fill(picture);
+      if (names.empty()) picture.ScanLine(0)[0] ^= 0xFF;  // two different files
+      PictureInfo info;
+      SavePicture(picture, info, folder + name);
+      names.push_back(folder + name);
+    }
+    return names;
+  }();
+  return photos;
+}
+
+// What showing a photo cannot do without: its decode into a new bitmap.
+void BM_Decode24MpPhoto(benchmark::State& state) {
+  Photos();
+  for (auto _ : state) {
+    TBitmap picture;
+    PictureInfo info;
+    LoadPicture(picture, info, Photos()[1]);
+    benchmark::DoNotOptimize(picture.ScanLine(0));
+  }
+}
+
+// Page Down in the folder list, then Page Up, each to a 24 MP photo opened and painted: the two
+// history states, the decode and the repaint.
+void BM_PageDownTo24MpPhoto(benchmark::State& state) {
+  form->FillFileList(Photos()[0]);
+  form->FileList1Click(form->FileList1);
+  form->Timer100Timer();  // the rows' thumbnails, made before the clock runs
+  QApplication::processEvents();
+  int key = Qt::Key_PageDown;
+  for (auto _ : state) {
+    form->FileList1KeyDown(key, Qt::NoModifier);
+    QApplication::processEvents();
+    key = key == Qt::Key_PageDown ? Qt::Key_PageUp : Qt::Key_PageDown;
+  }
+  form->UndoRing.Flush();
+}
+
+// The folder list refilled in the window for a folder of 10,000 empty pictures, and painted.
+// The timer stays off: it would try to make their thumbnails.
+void BM_FillFileList10000(benchmark::State& state) {
+  const std::string folder = form->DataFolder + "many/";
+  std::filesystem::create_directory(folder);
+  for (int i = 0; i < 10000; ++i) {
+    const std::string name = folder + "IMG_" + std::to_string(10000 + i) + ".JPG";
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) close(fd);
+  }
+  const bool ticking = form->Timer100->isActive();
+  form->Timer100->stop();
+  for (auto _ : state) {
+    form->FillFileList(folder + "IMG_15000.JPG");
+    QApplication::processEvents();
+  }
+  form->FillFileList(Photos()[0]);
+  if (ticking) form->Timer100->start();
+  std::filesystem::remove_all(folder);
+}
+
 #define KF_BENCH(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->UseRealTime()
+KF_BENCH(BM_FillFileList10000);
+KF_BENCH(BM_Decode24MpPhoto)->Iterations(10);
+KF_BENCH(BM_PageDownTo24MpPhoto)->Iterations(10);
 KF_BENCH(BM_Memcpy);
 KF_BENCH(BM_PlainWrite);
 KF_BENCH(BM_GreyScaleAlone);

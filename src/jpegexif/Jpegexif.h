@@ -70,6 +70,8 @@ bool WriteJpegWithExif(const TBitmap& bmp, const PictureInfo& info, const std::s
 // YYYY:MM:DD HH:MM:SS (any separators) to a date-time, fields clamped; an impossible
 // calendar date (February 30) throws std::runtime_error.
 TDateTime ShotDateToDateTime(const std::string& text);
+// The shot-date text of a date-time: YYYY:MM:DD HH:MM:SS.
+std::string DateTimeToShotDate(const TDateTime& t);
 // For a 19-character text with ":" or "/" at characters 5 and 8: sets the file's last-write
 // time (even seconds, years 1980 to 2107). A read-only or missing file is left alone.
 void SetFileTimeByShotDate(const std::string& fileName, const std::string& text);

@@ -1,5 +1,6 @@
 // Shot-date services: the date-time of a shot-date text, file times and names after it.
 #include <cctype>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -34,6 +35,13 @@ TDateTime ShotDateToDateTime(const std::string& text) {
   t.Second = Clamp(DigitsAt(text, 17, 2), 0, 59);
   if (!t.IsValid()) throw std::runtime_error("'" + text + "' は正しい日付ではありません");
   return t;
+}
+
+std::string DateTimeToShotDate(const TDateTime& t) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                t.Second);
+  return text;
 }
 
 void SetFileTimeByShotDate(const std::string& fileName, const std::string& text) {

@@ -20,12 +20,17 @@ QImage ToQImage(const TBitmap& bmp) {
 }
 
 void AssignFromQImage(TBitmap& bmp, const QImage& img) {
-  const QImage src = img.convertToFormat(QImage::Format_RGB32);
+  const bool alpha = img.hasAlphaChannel();
+  // Premultiplied, a pixel laid on white is its own value plus 255 − alpha in every channel.
+  const QImage src = img.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   bmp.SetPixelFormat(pf32bit);
   bmp.SetSize(src.width(), src.height());
   for (int y = 0; y < src.height(); ++y) {
-    std::memcpy(bmp.ScanLine(y), src.constScanLine(y), std::size_t(src.width()) * 4);
-    uint8_t* p = bmp.ScanLine(y);
-    for (int x = 0; x < src.width(); ++x) p[x * 4 + kX] = 0;
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
+    uint32_t* d = reinterpret_cast<uint32_t*>(bmp.ScanLine(y));
+    for (int x = 0; x < src.width(); ++x) {
+      const uint32_t p = s[x], white = alpha ? (255 - (p >> 24)) * 0x010101u : 0;
+      d[x] = (p & 0xFFFFFF) + white;
+    }
   }
 }

@@ -1,8 +1,9 @@
 // The program on a real X server: the caption a window manager reads, Ctrl held down before the
-// program starts, the "/U" message at activation, and an error box over the splash. ctest runs it
-// under Xvfb.
+// program starts, the "/U" message at activation, an error box over the splash, and pictures
+// passing through the clipboard to and from another program (xclip). ctest runs it under Xvfb.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <chrono>
@@ -210,4 +211,58 @@ TEST_F(Display, AnErrorAtStartUpStandsOverTheSplash) {
   EXPECT_TRUE(cx > splash.x && cx < splash.x + splash.width && cy > splash.y && cy < splash.y + splash.height)
       << "the box " << box.width << "x" << box.height << "+" << box.x << "+" << box.y << " stands over the splash "
       << splash.width << "x" << splash.height << "+" << splash.x << "+" << splash.y;
+}
+
+TEST_F(Display, PicturesPassThroughTheClipboardToAndFromAnotherProgram) {
+  // Another program offers a PNG; the program, started afterwards, pastes it as a new picture.
+  QImage png(37, 23, QImage::Format_RGB32);
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x) png.setPixel(x, y, qRgb(x * 7, y * 11, (x * y) & 255));
+  const std::string offered = pictures.File("offered.png");
+  ASSERT_TRUE(png.save(QString::fromStdString(offered), "PNG"));
+  QProcess xclip;
+  xclip.start("xclip", {"-quiet", "-selection", "clipboard", "-t", "image/png", "-i",
+                        QString::fromStdString(offered)});
+  ASSERT_TRUE(xclip.waitForStarted(10000));
+  bool offeredNow = false;
+  for (int i = 0; i < 100 && !offeredNow; ++i) {
+    offeredNow = RunCommand("xclip -o -selection clipboard -t TARGETS 2>/dev/null").find("image/png") !=
+                 std::string::npos;
+    if (!offeredNow) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(offeredNow);
+
+  TempDir home;
+  Program program(home, {});
+  const std::string main = program.MainWindow();
+  ASSERT_FALSE(main.empty());
+  bool pasted = false;
+  for (int i = 0; i < 100 && !pasted; ++i) {
+    pasted = WindowName(main) == kPrefix + "New.jpg";
+    if (!pasted) std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(pasted) << WindowName(main);
+
+  // Ctrl+C copies the frame, the whole new picture; the other program reads it back as a PNG.
+  Xdotool("windowfocus --sync " + main);
+  Xdotool("key --clearmodifiers ctrl+c");
+  EXPECT_TRUE(xclip.waitForFinished(10000)) << "the program never took the clipboard over";
+  const std::string back = pictures.File("back.png");
+  QImage read;
+  for (int i = 0; i < 50 && read.isNull(); ++i) {
+    RunCommand("xclip -o -selection clipboard -t image/png > '" + back + "' 2>/dev/null");
+    if (!read.load(QString::fromStdString(back), "PNG")) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_FALSE(read.isNull());
+  ASSERT_EQ(read.size(), png.size());
+  int bad = 0;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x) {
+      const QRgb got = read.pixel(x, y) & 0xFFFFFF, want = png.pixel(x, y) & 0xFFFFFF;
+      if (got != want && ++bad <= 5)
+        ADD_FAILURE() << "(" << x << ", " << y << ") got " << std::hex << got << " want " << want;
+    }
+  EXPECT_EQ(bad, 0);
+  xclip.kill();
+  xclip.waitForFinished(5000);
 }

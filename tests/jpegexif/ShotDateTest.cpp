@@ -29,6 +29,13 @@ TEST(ShotDateToDateTime, FieldsAtFixedPositionsClamped) {
   for (const Case& c : cases) EXPECT_EQ(ShotDateToDateTime(c.text), c.expected) << c.text;
 }
 
+TEST(DateTimeToShotDate, FourDigitYearAndTwoDigitFields) {
+  EXPECT_EQ(DateTimeToShotDate({2022, 9, 6, 7, 5, 3}), "2022:09:06 07:05:03");
+  EXPECT_EQ(DateTimeToShotDate({1999, 12, 31, 23, 59, 59}), "1999:12:31 23:59:59");
+  const TDateTime t{2024, 2, 29, 0, 0, 0};
+  EXPECT_EQ(ShotDateToDateTime(DateTimeToShotDate(t)), t);
+}
+
 TEST(ShotDateToDateTime, ImpossibleCalendarDateIsAnError) {
   for (const char* text : {"2008:02:30 11:22:33", "2023:02:29 00:00:00", "2008:04:31 00:00:00"}) {
     EXPECT_THROW(ShotDateToDateTime(text), std::runtime_error) << text;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ void MakeFlat(TBitmap& b, int w, int h, uint32_t v);
 void MakeRows(TBitmap& b, std::initializer_list<std::initializer_list<uint32_t>> rows);
 // A picture with varied colours, different in every channel, X included.
 uint32_t Photo(int x, int y);
+
+// Frames print as (Left, Top, Right, Bottom) in failure messages.
+void PrintTo(const TRect& r, std::ostream* os);
 
 // " (x, y) got 0x… want 0x…" for failure messages.
 std::string Describe(int x, int y, uint32_t got, uint32_t want);

@@ -163,6 +163,7 @@ void TForm1::BuildToolBar() {
   connect(BtnPrint1, &QToolButton::clicked, this, Handler(this, &TForm1::Print1Click, BtnPrint1));
   top->addSpacing(12);
   BuildWholePictureButtons(top);
+  BuildClipboardBar(top);
   // The colour panel stays at the right end, whatever comes between.
   top->addStretch(1);
   PnlColorMon = MakePanel(Panel2, "PnlColorMon", clBlack);
@@ -305,6 +306,7 @@ void TForm1::BuildMenus() {
   // not only when the menu opens.
   FollowEnabled(MenuUndo1, CmdUnDo);
   FollowEnabled(MenuRedo1, CmdReDo);
+  BuildClipboardMenus();
 
   Insert1 = menuBar()->addMenu("挿入(&I)");
   Insert1->setObjectName("Insert1");

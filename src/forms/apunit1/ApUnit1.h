@@ -30,6 +30,7 @@ class QSplitter;
 class QTimer;
 class QToolButton;
 class QWindow;
+class TClickLabel;
 class TFormCut;
 class TfmDateEnter;
 class TfmHistogram;
@@ -136,6 +137,18 @@ class TForm1 : public QMainWindow {
   // one confirmed there.
   std::string InsertTextMemory;
   TColor ColorDialog1Color = clBlack;
+  // Clipboard, memory slot and paste (ApUnit1Clipboard): the Edit menu's items, the view's
+  // pop-up menu, and on the tool bar the memory and clipboard previews with the exchange between
+  // them and the four pattern pastes under the label "透過貼り付け".
+  QAction *CopyClear, *Copy1, *Paste1, *Paste2, *MemorySave, *MemoryRecall, *PasteRight1, *PasteRight2;
+  QMenu* Paint1PopupMenu;
+  QAction *PAint1Copy, *Paint1Past;
+  TClickLabel *ImageM, *ExchangeMem1, *ImageC;
+  QLabel* LbTransparentPaste;
+  TSpeedButton *CmdPaste0, *CmdPaste1, *CmdPaste2, *CmdPaste3;
+  TRect CopyOriginRect;                   // where in the picture the clipboard's picture was cut from
+  std::unique_ptr<TBitmap> MemoryBitmap;  // absent until the first memory save or exchange
+  TRect MemorySourceRect;                 // the frame the memory picture was taken from
   // Windows of its own.
   TfmOpening* fmOpening = nullptr;
   TFormCut* FormCut = nullptr;
@@ -216,6 +229,20 @@ class TForm1 : public QMainWindow {
   void ShotDateClick(QObject* Sender);
   void lbHomePageClick(QObject* Sender);
 
+  // Clipboard, memory slot and paste. The handlers shared by several controls tell them apart
+  // by the sender; Paste1Click without a sender is the paste at the first showing.
+  void Copy1Click(QObject* Sender);
+  void Paste1Click(QObject* Sender);
+  void PasteRight1Click(QObject* Sender);
+  void PasteRight2Click(QObject* Sender);
+  void MemorySaveClick(QObject* Sender);
+  void MemoryRecallClick(QObject* Sender);
+  void ExchangeMem1Click(QObject* Sender);
+  void ImageCClick(QObject* Sender);
+  void CmdPaste1Click(QObject* Sender);
+  void Paint1PopupMenuPopup(QObject* Sender);
+  void ClipboardPreviewRefresh();  // at every activation of the program, after a copy and an exchange
+
   // Histogram window: opened on a double click on Panel3's own area; its closing is a history
   // step and repaints.
   void Panel3DblClick(QObject* Sender);
@@ -271,6 +298,8 @@ class TForm1 : public QMainWindow {
   void BuildWholePictureButtons(QHBoxLayout* bar);
   void BuildEffectPanel();
   void BuildMenus();
+  void BuildClipboardBar(QHBoxLayout* bar);
+  void BuildClipboardMenus();
   void PaintButtonFaces();
   void UpdateUndoButtons();
   // A whole-picture command: hour glass, op, the history step and the repaint, both with the
@@ -285,8 +314,12 @@ class TForm1 : public QMainWindow {
   void FrameArrowKey(TArrowKey key, Qt::KeyboardModifiers Shift);
   bool DownloadMode() const;
   void FocusWindowChanged(QWindow* now);
-  // The folder list: its controls and menus, the mouse on its rows, a double click on its
-  // caption bar, its height in whole rows, and the refill after renames (which opens the selected
+  void ShowClipboardPreview(const TBitmap* picture);  // nullptr: no picture on the clipboard
+  void ShowMemoryPreview();
+  // The clipboard's picture beside the working image by paste, or as the picture when there is none.
+  void PasteBeside(void (*paste)(TBitmap& bmp, TBitmap& pic));
+  // The folder list: its controls and menus, the mouse on its rows, its height in whole rows,
+  // and the refill after renames (which opens the selected
   // entry, then raises the renames' error, when given).
   void BuildFolderList();
   bool FolderListEvent(QObject* watched, QEvent* e);

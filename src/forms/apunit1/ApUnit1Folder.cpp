@@ -26,6 +26,7 @@
 #include "platform/Ui.h"
 #include "platform/widgets/ClickLabel.h"
 #include "platform/widgets/Cursor.h"
+#include "platform/widgets/DoubleClick.h"
 #include "platform/widgets/FormBuild.h"
 #include "platform/widgets/Guard.h"
 
@@ -90,6 +91,8 @@ void TForm1::BuildFolderList() {
   auto* caption = new QLabel("同一フォルダ内の画像", Panel1);
   caption->setStyleSheet("color: white");
   caption->setAlignment(Qt::AlignCenter);
+  caption->setAttribute(Qt::WA_TransparentForMouseEvents);  // the caption is the bar's own area
+  OnDoubleClick(Panel1, [this] { Panel1DblClick(); });
   sBtnUpFolder = MakeButton(Panel1, "sBtnUpFolder", "", "一つ上のフォルダへ");
   sBtnUpFolder->setAccessibleName("一つ上のフォルダへ");
   sBtnUpFolder->setIcon(ToolGlyph(TToolGlyph::UpFolder));
@@ -130,7 +133,6 @@ void TForm1::BuildFolderList() {
   bottom->addWidget(Label5, 1);
   right->addWidget(Panel4);
   // Once every control exists, as the filter reads them all.
-  Panel1->installEventFilter(this);                 // a double click dumps the thumbnail sheet
   FileList1->installEventFilter(this);              // its keys go through FileList1KeyDown
   FileList1->viewport()->installEventFilter(this);  // its clicks through FileList1Click
   PnlRight->installEventFilter(this);               // its height in whole rows
@@ -166,10 +168,6 @@ void TForm1::BuildFolderList() {
 }
 
 bool TForm1::FolderListEvent(QObject* watched, QEvent* e) {
-  if (watched == Panel1 && e->type() == QEvent::MouseButtonDblClick) {
-    Guard([this] { Panel1DblClick(); });
-    return true;
-  }
   if (watched == PnlRight && e->type() == QEvent::Resize) {
     // Whole rows only, as a list box of integral height; the panel shows below them.
     const int frame = 2 * FileList1->frameWidth();

@@ -21,6 +21,7 @@
 #include "forms/unitcut/Unitcut.h"
 #include "forms/unitopening/Unitopening.h"
 #include "pictureio/Pictureio.h"
+#include "platform/Clipboard.h"
 #include "platform/Files.h"
 #include "platform/Ui.h"
 #include "platform/widgets/FormBuild.h"
@@ -44,8 +45,9 @@ void TForm1::PaintButtonFaces() {
   for (TSpeedButton* b : {BtnSrcCutSize, BtnDstCutSize}) PaintSpeedButton(b, &ImgButtonBase, 0xFFFFAA);
   PaintSpeedButton(CmdCutExec, &ImgButtonBase, 0xAAFFFF);
   for (TSpeedButton* b : {BtnHOME, CmdConttastUp, CmdConttastDown, CmdMozaiku, BtnBokashi, BtnSharp, CmdMonoTone,
-                          Cmd_WhiteBoard, CmdColor1bit, CmdToppan1bit, CmdWhiteBlack, CmdColorBibun, Cmd050p, Cmd072p,
-                          Cmd141p, Cmd200p, CmdRollRight, CmdRollLeft, CmdMirror, Cmd3Dfuti, CmdYohaku, CmdYohakuR})
+                          Cmd_WhiteBoard, CmdColor1bit, CmdToppan1bit, CmdWhiteBlack, CmdColorBibun, CmdPaste0, CmdPaste1,
+                          CmdPaste2, CmdPaste3, Cmd050p, Cmd072p, Cmd141p, Cmd200p, CmdRollRight, CmdRollLeft, CmdMirror,
+                          Cmd3Dfuti, CmdYohaku, CmdYohakuR})
     PaintSpeedButton(b, &ImgButtonBase, 0);
 }
 
@@ -111,6 +113,10 @@ void TForm1::FormCreate() {
   CmdUnDo->setEnabled(false);
   BtnSrcCutSizeClick(nullptr);
   BtnDstCutSizeClick(nullptr);
+  // The clipboard preview is redrawn whenever the program becomes the active application.
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) Guard([this] { ClipboardPreviewRefresh(); });
+  });
   // The folder list's thumbnails begin once the window has had time to show.
   QTimer::singleShot(500, Timer100, qOverload<>(&QTimer::start));
 }
@@ -124,6 +130,8 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::FormShow() {
+  // A picture waiting on the clipboard becomes the picture to work on.
+  if (ClipboardHasPicture()) Guard([this] { Paste1Click(nullptr); });
   if (fmOpening) {
     fmOpening->close();
     fmOpening->deleteLater();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "forms/apunit1/ApUnit1.h"
+#include "platform/Clipboard.h"
 #include "platform/widgets/Guard.h"
 
 void TForm1::UpdateUndoButtons() {
@@ -45,6 +46,8 @@ void TForm1::CmdReDoClick(QObject*) {
 void TForm1::Edit1Click(QObject*) {
   MenuUndo1->setEnabled(CmdUnDo->isEnabled());
   MenuRedo1->setEnabled(CmdReDo->isEnabled());
+  Paste1->setEnabled(ClipboardHasPicture());
+  Paste2->setEnabled(Paste1->isEnabled());
 }
 
 void TForm1::DeleteUndoFiles() { UndoRing.DeleteFiles(); }

@@ -1,6 +1,7 @@
 // A main window started in a private data home with the scripted Ui, at a fixed size.
 #pragma once
 #include <QApplication>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <QTest>
 #include <cstdlib>
@@ -17,7 +18,12 @@
 
 class FormEnv {
  public:
-  FormEnv() { setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1); }
+  // The clipboard starts empty: a picture left there by an earlier test would be pasted as the
+  // window is first shown.
+  FormEnv() {
+    setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
+    QGuiApplication::clipboard()->clear();
+  }
 
   std::string DataFolderFor(const std::string& base) const { return dataHome.Path() + "/TARNLIB/" + base + "/"; }
   std::string SettingsFor(const std::string& base) const { return DataFolderFor(base) + base + ".INI"; }

@@ -1,5 +1,8 @@
 #include "forms/apunit1/model/ApUnit1UndoRing.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -82,6 +85,9 @@ void TUndoRing::Enqueue(int s, const TBitmap& bmp) {
 }
 
 void TUndoRing::WriterLoop() {
+  // Below the window's thread: on a busy machine the user waits for the window, never for a
+  // history file (undo and redo wait only for the slot they need).
+  setpriority(PRIO_PROCESS, id_t(gettid()), 10);
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
