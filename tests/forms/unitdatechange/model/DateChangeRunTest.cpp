@@ -164,6 +164,19 @@ TEST_F(DateChangeRunTest, WithoutRenameTheNameStays) {
   EXPECT_EQ(files::GetFileTime(f), (TDateTime{2010, 9, 25, 14, 3, 6}));
 }
 
+TEST_F(DateChangeRunTest, WithEveryNameTakenTheFileKeepsItsNameAndGetsItsTime) {
+  WriteText(dir.File("20100925-140307.jpg"), "taken");
+  for (char c = 'a'; c <= 'z'; ++c) WriteText(dir.File(std::string("20100925-140307") + c + ".jpg"), "taken");
+  const std::string f = dir.File("IMG_0002.JPG");
+  MakePhoto(f, "2008:09:25 14:03:07");
+  ASSERT_TRUE(Run({"@" + f}));
+  PictureInfo info;
+  ReadExifInfo(info, f);
+  EXPECT_STREQ(info.ShotDate, "2010:09:25 14:03:07");
+  EXPECT_EQ(files::GetFileTime(f), (TDateTime{2010, 9, 25, 14, 3, 6}));
+  EXPECT_EQ(ReadText(dir.File("20100925-140307.jpg")), "taken");
+}
+
 TEST_F(DateChangeRunTest, OtherDaysFoldersOtherFilesAndReadOnlyFilesAreLeftAlone) {
   const std::string other = dir.File("other.jpg"), locked = dir.File("locked.jpg"), gif = dir.File("pic.gif");
   MakePhoto(other, "2008:09:26 14:03:07");
