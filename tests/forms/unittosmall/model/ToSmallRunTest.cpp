@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstring>
 #include <map>
-#include <sstream>
 
 #include "forms/unittosmall/model/UnittosmallRun.h"
 #include "imgtools/Imgtools.h"
@@ -24,16 +23,9 @@ void PaintGradient(TBitmap& bmp, int w, int h) {
 }
 
 std::map<std::string, std::string> ExifTags(const std::string& file) {
-  const std::string out = RunCommand("exiftool -s -s -n -DateTimeOriginal -Model -ExifImageWidth -ExifImageHeight "
-                                     "-ImageWidth -ImageHeight -ThumbnailLength " +
-                                     Quote(file));
-  std::map<std::string, std::string> tags;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    const auto colon = line.find(": ");
-    if (colon != std::string::npos) tags[line.substr(0, colon)] = line.substr(colon + 2);
-  }
-  return tags;
+  return ExifToolTags("-n -DateTimeOriginal -Model -ExifImageWidth -ExifImageHeight -ImageWidth -ImageHeight "
+                      "-ThumbnailLength",
+                      file);
 }
 
 class ToSmallRunTest : public testing::Test {
