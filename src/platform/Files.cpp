@@ -97,6 +97,15 @@ bool IsReadOnly(const std::string& name) {
 
 bool SetCurrentDir(const std::string& folder) { return !folder.empty() && chdir(folder.c_str()) == 0; }
 
+std::string AbsoluteName(const std::string& name) {
+  if (name.empty() || name[0] == '/') return name;
+  char* here = getcwd(nullptr, 0);
+  if (!here) return name;
+  std::string full = std::string(here) + (here[1] ? "/" : "") + name;
+  std::free(here);
+  return full;
+}
+
 std::optional<TDateTime> GetFileTime(const std::string& name) {
   struct stat st {};
   if (stat(name.c_str(), &st) != 0) return std::nullopt;

@@ -40,6 +40,8 @@ bool RenameFile(const std::string& oldName, const std::string& newName, std::str
 // Not writable by this process, or its attributes cannot be read.
 bool IsReadOnly(const std::string& name);
 bool SetCurrentDir(const std::string& folder);
+// name in full, against the current folder when it is relative; folders are not resolved.
+std::string AbsoluteName(const std::string& name);
 
 // Last-write time in local time.
 std::optional<TDateTime> GetFileTime(const std::string& name);

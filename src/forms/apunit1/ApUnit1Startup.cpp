@@ -29,8 +29,9 @@
 #include "platform/widgets/PaintBox.h"
 
 namespace {
+// An existing file is a picture to open even when its path begins like a switch ("/data/…", "/usr/…").
 bool StartsWithSwitch(const std::string& arg, const char* sw) {
-  return arg.size() >= 2 && strncasecmp(arg.c_str(), sw, 2) == 0;
+  return arg.size() >= 2 && strncasecmp(arg.c_str(), sw, 2) == 0 && !files::FileExists(arg);
 }
 
 bool IsMessageBox(const QWindow* w) {
@@ -59,6 +60,10 @@ std::string TForm1::SettingsFileName() const { return DataFolder + ExeBaseName +
 
 void TForm1::FormCreate() {
   setWindowState(windowState() | Qt::WindowMaximized);
+  // The data folder becomes the working folder below: a picture named relative to where the
+  // program was started is named in full first.
+  for (std::string& arg : startup_.Args)
+    if (files::FileExists(arg)) arg = files::AbsoluteName(arg);
   if (DownloadMode()) return;
 
   // A folder of its own under the user's data home, else the program's folder.

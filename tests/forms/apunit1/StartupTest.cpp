@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
+#include <unistd.h>
 
 #include "FormFixture.h"
 #include "platform/Files.h"
@@ -171,6 +172,35 @@ TEST(Startup, APictureTheCodecRejectsIsReportedInJapaneseNamingTheFile) {
     ASSERT_EQ(env.ui.Messages.size(), 2u);
     EXPECT_EQ(env.ui.Messages[1].Text, expected);
   }
+}
+
+TEST(Startup, PicturesNamedRelativelyOrBeginningLikeASwitchAreOpened) {
+  FormEnv env;
+  TBitmap b;
+  b.SetSize(40, 10);
+  b.SaveToFile(env.pictures.File("rel.bmp"));
+  ASSERT_TRUE(files::SetCurrentDir(env.pictures.Path()));
+  {
+    SCOPED_TRACE("a name relative to the folder the program was started in");
+    auto form = env.Start({"rel.bmp"});
+    EXPECT_EQ(form->FileNames.CurrentFileName, env.pictures.File("rel.bmp"));
+    EXPECT_EQ(form->WorkBitmap.Width(), 40);
+  }
+  // "/dev/shm/…" begins with the two characters of the download switch.
+  const std::string likeSwitch = "/dev/shm/kestrel-start-" + std::to_string(getpid()) + ".bmp";
+  if (access("/dev/shm", W_OK) != 0) GTEST_SKIP() << "/dev/shm is not writable here";
+  b.SaveToFile(likeSwitch);
+  {
+    SCOPED_TRACE(likeSwitch);
+    auto form = env.Start({likeSwitch});
+    EXPECT_NE(form->DataFolder, "");
+    EXPECT_EQ(form->FileNames.CurrentFileName, likeSwitch);
+    EXPECT_EQ(form->WorkBitmap.Width(), 40);
+    form->activateWindow();
+    QTest::qWait(50);
+    EXPECT_TRUE(form->isVisible());
+  }
+  files::DeleteFile(likeSwitch);
 }
 
 TEST(Startup, DownloadModeReadsNoSettingsAndClosesAtFirstActivation) {
