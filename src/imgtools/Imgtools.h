@@ -68,6 +68,15 @@ void CopyFramed(TBitmap& dst, const TBitmap& src, const TRect& r);
 // a side is at least halved, bilinear otherwise. A side under 2 pixels of either bitmap is
 // first grown to 2 (in place); a rectangle that the clipping turns inside out draws nothing.
 void ResampleInto(TBitmap& dst, int L, int T, int R, int B, TBitmap& src);
+// The size of a w × h picture (both > 0) scaled so that its longer side becomes side: the width
+// when w > h, else the height; the other side in proportion by integer division, at least 1.
+struct TSize {
+  int Width, Height;
+};
+TSize FitLongerSide(int w, int h, int side);
+// dst becomes size, the whole of src resampled into it. Both keep their sizes: a 1-pixel side that
+// ResampleInto grows to 2 is cut back afterwards.
+void ResampleWhole(TBitmap& dst, TSize size, TBitmap& src);
 
 // dst becomes a soft, widely blurred copy of src (same size): repeated halving down to the
 // limit (or to a side of 2), then one bilinear enlargement. src keeps its size and pixels.

@@ -2,6 +2,7 @@
 #include "imgtools/ImgtoolsResample.h"
 #include "imgtools/ImgtoolsScratch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -239,6 +240,22 @@ void ResampleInto(TBitmap& dst, int L, int T, int R, int B, TBitmap& src) {
   }
   src.SetSize(std::max(src.Width(), 2), std::max(src.Height(), 2));
   ResampleView(dst, L, T, R, B, ViewOf(src));
+}
+
+TSize FitLongerSide(int w, int h, int side) {
+  // 64-bit products: a limit typed into a box may be far larger than the picture.
+  const int64_t s = side;
+  const TSize fit = w > h ? TSize{side, static_cast<int>(h * s / w)} : TSize{static_cast<int>(w * s / h), side};
+  return {std::max(fit.Width, 1), std::max(fit.Height, 1)};
+}
+
+void ResampleWhole(TBitmap& dst, TSize size, TBitmap& src) {
+  const int sW = src.Width(), sH = src.Height();
+  dst.SetPixelFormat(pf32bit);
+  dst.SetSize(size.Width, size.Height);
+  ResampleInto(dst, 0, 0, size.Width, size.Height, src);
+  dst.SetSize(size.Width, size.Height);
+  src.SetSize(sW, sH);
 }
 
 namespace imgtools {

@@ -181,8 +181,18 @@ bool WriteFileAtomic(const std::string& name, const void* data, std::size_t size
   return WriteFileAtomic(name, std::span(&whole, 1), error, mode, sync);
 }
 
-bool WriteFileAtomic(const std::string& name, std::span<const ByteRange> pieces, std::string* error,
+bool WriteFileAtomic(const std::string& requested, std::span<const ByteRange> pieces, std::string* error,
                      std::optional<unsigned> mode, bool sync) {
+  // Through a symbolic link the file it names is replaced, as a write in place would change it;
+  // the link stays a link.
+  std::string name = requested;
+  struct stat link {};
+  if (lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = realpath(requested.c_str(), nullptr)) {
+      name = real;
+      free(real);
+    }
+  }
   // An existing file keeps its permissions; a new one gets the caller's or the umask's.
   struct stat st {};
   mode_t m;

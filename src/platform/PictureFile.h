@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,10 +42,13 @@ void DecodePictureFile(const std::string& fileName, std::size_t maxBytes, Decode
   });
 }
 
-// Writes the bytes through a temporary file renamed over fileName when complete; a failure
+// Writes the bytes (or the pieces in order) through a temporary file renamed over fileName when complete; a failure
 // throws std::runtime_error with the reason and leaves an existing file untouched.
-inline void WritePictureFile(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+inline void WritePictureFile(const std::string& fileName, std::span<const files::ByteRange> pieces) {
   std::string error;
-  if (!files::WriteFileAtomic(fileName, bytes.data(), bytes.size(), &error))
-    throw std::runtime_error("ファイルを書き込めません: " + error);
+  if (!files::WriteFileAtomic(fileName, pieces, &error)) throw std::runtime_error("ファイルを書き込めません: " + error);
+}
+inline void WritePictureFile(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+  const files::ByteRange whole{bytes.data(), bytes.size()};
+  WritePictureFile(fileName, std::span(&whole, 1));
 }

@@ -132,6 +132,36 @@ TEST(ResampleInto, OnePixelSideGrowsToTwo) {
   EXPECT_TRUE(PixelsAre(one, [&](int x, int y) { return BoxAt(big, x, y, 2, 2, 2, 2); }));
 }
 
+TEST(ResampleWhole, FitsTheLongerSideAndKeepsBothSizes) {
+  struct Case {
+    const char* name;
+    int w, h, side, wantW, wantH;
+  } cases[] = {
+      {"landscape", 4000, 3000, 1600, 1600, 1200}, {"portrait", 1200, 1600, 1600, 1200, 1600},
+      {"square: the height", 500, 500, 160, 160, 160}, {"truncated", 1000, 333, 160, 160, 53},
+      {"a line stays a line", 3000, 1, 800, 800, 1}, {"a column", 1, 3000, 160, 1, 160},
+      {"a limit beyond int products", 50000, 40000, 2000000000, 2000000000, 1600000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TSize s = FitLongerSide(c.w, c.h, c.side);
+    EXPECT_EQ(s.Width, c.wantW);
+    EXPECT_EQ(s.Height, c.wantH);
+  }
+
+  // ResampleInto grows a 1-pixel side to 2 in place; here both bitmaps get their sizes back, and
+  // the one row is the source's row, not half the brush colour.
+  TBitmap line, dst;
+  Make(line, 40, 1, [](int x, int) { return Pix(x, 2 * x, 100, 0); });
+  ResampleWhole(dst, {20, 1}, line);
+  EXPECT_EQ(line.Width(), 40);
+  EXPECT_EQ(line.Height(), 1);
+  ASSERT_EQ(dst.Width(), 20);
+  ASSERT_EQ(dst.Height(), 1);
+  // Each pixel averages two neighbours of the row (sums divided, rounded down).
+  EXPECT_TRUE(PixelsAre(dst, [&](int x, int) { return Pix(2 * x, 4 * x + 1, 100, 0); }));
+}
+
 TEST(ResampleInto, WritesOnlyTheRectangle) {
   // Paste to the right: a 4 x 4 picture drawn into the right half of an 8 x 4 one.
   TBitmap src, dst;

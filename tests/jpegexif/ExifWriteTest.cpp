@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <random>
-#include <sstream>
 
 #include "jpegexif/Jpegexif.h"
 #include "support/PictureHelpers.h"
@@ -100,23 +98,16 @@ TEST(ExifWrite, ExiftoolAndDjpegReadWhatWeWrite) {
   std::strcpy(info.Model, "NIKON D70s");
   ASSERT_TRUE(WriteJpegWithExif(bmp, info, file));
 
-  const std::string tags = RunCommand(
-      "exiftool -s -s -n -DateTimeOriginal -ModifyDate -Model -ExifImageWidth -ExifImageHeight -ThumbnailLength " +
-      Quote(file));
-  std::map<std::string, std::string> got;
-  std::istringstream in(tags);
-  for (std::string line; std::getline(in, line);) {
-    const auto colon = line.find(": ");
-    if (colon != std::string::npos) got[line.substr(0, colon)] = line.substr(colon + 2);
-  }
-  EXPECT_EQ(got["DateTimeOriginal"], "2011:12:13 14:15:16") << tags;
-  EXPECT_EQ(got["ModifyDate"], "2011:12:13 14:15:16") << tags;
-  EXPECT_EQ(got["Model"], "*NIKON D70s") << tags;
-  EXPECT_EQ(got["ExifImageWidth"], "640") << tags;
-  EXPECT_EQ(got["ExifImageHeight"], "480") << tags;
+  auto got = ExifToolTags("-n -DateTimeOriginal -ModifyDate -Model -ExifImageWidth -ExifImageHeight -ThumbnailLength",
+                          file);
+  EXPECT_EQ(got["DateTimeOriginal"], "2011:12:13 14:15:16");
+  EXPECT_EQ(got["ModifyDate"], "2011:12:13 14:15:16");
+  EXPECT_EQ(got["Model"], "*NIKON D70s");
+  EXPECT_EQ(got["ExifImageWidth"], "640");
+  EXPECT_EQ(got["ExifImageHeight"], "480");
   const auto bytes = ReadAll(file);
   const uint32_t n = bytes[186] | bytes[187] << 8;
-  EXPECT_EQ(got["ThumbnailLength"], std::to_string(n)) << tags;
+  EXPECT_EQ(got["ThumbnailLength"], std::to_string(n));
 
   const std::string warnings = RunCommand("exiftool -s -s -Warning -Error " + Quote(file));
   EXPECT_EQ(warnings, "") << warnings;

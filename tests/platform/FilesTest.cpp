@@ -261,6 +261,23 @@ TEST(Files, AtomicFileAppearsOnlyWhenCommitted) {
   EXPECT_FALSE(nowhere.Commit(0755));
 }
 
+TEST(Files, WriteFileAtomicThroughALinkWritesTheFileItNames) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("real"));
+  const std::string target = dir.File("real/photo.jpg"), link = dir.File("photo.jpg");
+  WriteText(target, "old");
+  chmod(target.c_str(), 0640);
+  ASSERT_EQ(symlink("real/photo.jpg", link.c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(link, "new", 3, &error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadText(target), "new");
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(FileNamesIn(dir.File("real")), std::vector<std::string>{"photo.jpg"});
+}
+
 // A file made of pieces: written in order, empty pieces skipped, more pieces than one writev call
 // takes; a disk that refuses the data part way leaves the old file and no temporary.
 TEST(Files, WriteFileAtomicFromPieces) {

@@ -70,6 +70,16 @@ void DecodeWithTool(TBitmap& bmp, const std::string& command) {
 
 std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
+std::map<std::string, std::string> ExifToolTags(const std::string& options, const std::string& file) {
+  std::map<std::string, std::string> tags;
+  std::istringstream in(RunCommand("exiftool -s -s " + options + " " + Quote(file)));
+  for (std::string line; std::getline(in, line);) {
+    const auto colon = line.find(": ");
+    if (colon != std::string::npos) tags[line.substr(0, colon)] = line.substr(colon + 2);
+  }
+  return tags;
+}
+
 TColor PixelAt(const TBitmap& bmp, int x, int y) {
   const uint8_t* p = bmp.ScanLine(y) + x * bmp.BytesPerPixel();
   return RGB(p[kR], p[kG], p[kB]);

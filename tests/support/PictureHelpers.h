@@ -1,6 +1,7 @@
 // Helpers of the picture tests: pictures made in memory, decoded by outside tools, compared.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ RgbPicture DecodeWithTool(const std::string& command);
 // The same as a 32-bit bitmap (X = 0); empty when the command fails.
 void DecodeWithTool(TBitmap& bmp, const std::string& command);
 std::string Quote(const std::string& path);
+// The "Tag: value" lines of `exiftool -s -s` (with options, e.g. "-n -Model -DateTimeOriginal") on
+// the file, by tag name.
+std::map<std::string, std::string> ExifToolTags(const std::string& options, const std::string& file);
 
 // A w x h bitmap whose pixel (x, y) is f(x, y) as TColor.
 template <typename F>

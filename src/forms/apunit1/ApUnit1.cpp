@@ -48,7 +48,8 @@ TForm1::TForm1(TStartup startup, QWidget* parent) : QMainWindow(parent), startup
   BuildLayout();
   BuildMenus();
   BuildFolderList();
-  BuildDaikeiCommands();  // its menu item goes into the folder menu
+  BuildBatchMenus();
+  BuildDaikeiCommands();  // its hidden item goes into the folder menu, after ToSmall
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::FocusWindowChanged);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) focusInMessageBox_ = false;

@@ -42,6 +42,9 @@ class TfmOpening;
 class TfmHelp;
 class TFormVer2;
 class TfmWebUpdate;
+class TBatchWindow;
+class TfmDateChange;
+class TfmToSmall;
 struct EffectArgs;
 
 // What the program was started with.
@@ -154,6 +157,11 @@ class TForm1 : public QMainWindow {
   // Windows of its own.
   TfmOpening* fmOpening = nullptr;
   TFormCut* FormCut = nullptr;
+  // The batch windows: the popup's N9 (reduce) and hidden N7 (shot time), the folder menu's
+  // ToSmall (reduce), and the two windows, made once by CreateToolWindows.
+  QAction *N9, *N7, *ToSmall;
+  TfmToSmall* fmToSmall = nullptr;
+  TfmDateChange* fmDateChange = nullptr;
   // Histogram window (ApUnit1Histogram.cpp), made by CreateToolWindows.
   TfmHistogram* fmHistogram = nullptr;
   // Shot-date entry window (ApUnit1DateEnter.cpp): the menu item in Insert1 and the window,
@@ -297,6 +305,11 @@ class TForm1 : public QMainWindow {
   void DateRename1Click(QObject* Sender);
   void AllRename1(QObject* Sender);
 
+  // The batch windows: each gets a copy of the folder list's entries; after OK or Abort the list
+  // is refilled from the folder.
+  void N9Click(QObject* Sender);  // the batch reduction, also from ToSmall
+  void N7Click(QObject* Sender);  // the shot-time change
+
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -341,6 +354,9 @@ class TForm1 : public QMainWindow {
   void BuildFolderList();
   bool FolderListEvent(QObject* watched, QEvent* e);
   void RefillAfterRename(bool dropThumbnails, std::exception_ptr failure = nullptr);
+  // The batch windows' menu items, and the modal showing of one with the list's entries.
+  void BuildBatchMenus();
+  void ShowBatchWindow(TBatchWindow* window);
 
   TStartup startup_;
   bool shown_ = false;

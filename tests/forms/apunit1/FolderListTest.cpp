@@ -112,7 +112,7 @@ TEST_F(FolderList, ControlsOfThePanel) {
   // The popup's items in order, and the folder menu of the menu bar.
   QStringList popup;
   for (QAction* a : form->PopupMenu1->actions()) popup << (a->isSeparator() ? "-" : a->text());
-  EXPECT_EQ(popup.join("|").toStdString(), "撮影日時にリネーム|選択ﾌｧｲﾙを削除|-|全て撮影日付にﾘﾈｰﾑ|-");
+  EXPECT_EQ(popup.join("|").toStdString(), "撮影日時にリネーム|選択ﾌｧｲﾙを削除|-|全て撮影日付にﾘﾈｰﾑ|画像の一括縮小...|-|撮影時刻の変更...");
   EXPECT_EQ(form->Folder1->title().toStdString(), "フォルダー・一括操作(&T)");
   EXPECT_TRUE(form->menuBar()->actions().contains(form->Folder1->menuAction()));
   EXPECT_EQ(form->N10->text().toStdString(), "全て撮影日付にﾘﾈｰﾑ");
