@@ -103,53 +103,21 @@ std::vector<Tap> AxisTaps(int n, int srcN) {
 // The bilinear sum of one byte, (p00·w00 + p01·w01 + p10·w10 + p11·w11) >> 8, always lies in
 // 0 … 65280 (the weights of equal pixels add up to 256 or a little less, even where a weight is
 // negative past the last row or column), so it is exact in 16-bit arithmetic, modulo 2^16.
+// The weights are (column factor · row factor) >> 8, factors in -51 … 307: with the column
+// factors scaled by 64 and the row factors by 4 the product's high 16 bits are that weight, so a
+// row needs no weights of its own and every step stays in 16-bit lanes.
 IMGTOOLS_ROW_KERNEL void BlendRow(uint8_t* __restrict out, const uint8_t* __restrict p00,
                                   const uint8_t* __restrict p01, const uint8_t* __restrict p10,
-                                  const uint8_t* __restrict p11, const int16_t* __restrict w00,
-                                  const int16_t* __restrict w01, const int16_t* __restrict w10,
-                                  const int16_t* __restrict w11, int n) {
+                                  const uint8_t* __restrict p11, const int16_t* __restrict a64,
+                                  const int16_t* __restrict w64, int wy, int n) {
+  const int16_t b4 = static_cast<int16_t>((256 - wy) * 4), w4 = static_cast<int16_t>(wy * 4);
   for (int i = 0; i < n; ++i) {
-    const uint16_t s =
-        static_cast<uint16_t>(p00[i] * w00[i] + p01[i] * w01[i] + p10[i] * w10[i] + p11[i] * w11[i]);
-    out[i] = static_cast<uint8_t>(s >> 8);
-  }
-}
-
-// The same with the weights worked out on the way, for rows that share no weights.
-IMGTOOLS_ROW_KERNEL void BlendRowWeighing(uint8_t* __restrict out, const uint8_t* __restrict p00,
-                                          const uint8_t* __restrict p01, const uint8_t* __restrict p10,
-                                          const uint8_t* __restrict p11, const int16_t* __restrict ax,
-                                          const int16_t* __restrict wx, int wy, int n) {
-  const int by = 256 - wy;
-  for (int i = 0; i < n; ++i) {
-    const int w00 = (ax[i] * by) >> 8, w01 = (wx[i] * by) >> 8, w10 = (ax[i] * wy) >> 8,
-              w11 = (wx[i] * wy) >> 8;
+    const int16_t w00 = static_cast<int16_t>((a64[i] * b4) >> 16), w01 = static_cast<int16_t>((w64[i] * b4) >> 16),
+                  w10 = static_cast<int16_t>((a64[i] * w4) >> 16), w11 = static_cast<int16_t>((w64[i] * w4) >> 16);
     const uint16_t s = static_cast<uint16_t>(p00[i] * w00 + p01[i] * w01 + p10[i] * w10 + p11[i] * w11);
     out[i] = static_cast<uint8_t>(s >> 8);
   }
 }
-
-// The four weights of every byte of a row for the vertical weight wy.
-IMGTOOLS_ROW_KERNEL void MakeWeights(const int16_t* __restrict ax, const int16_t* __restrict wx, int n,
-                                     int wy, int16_t* __restrict w00, int16_t* __restrict w01,
-                                     int16_t* __restrict w10, int16_t* __restrict w11) {
-  const int by = 256 - wy;
-  for (int i = 0; i < n; ++i) {
-    w00[i] = static_cast<int16_t>((ax[i] * by) >> 8);
-    w01[i] = static_cast<int16_t>((wx[i] * by) >> 8);
-    w10[i] = static_cast<int16_t>((ax[i] * wy) >> 8);
-    w11[i] = static_cast<int16_t>((wx[i] * wy) >> 8);
-  }
-}
-
-struct RowWeights {
-  std::vector<int16_t> w[4];
-  void Make(const std::vector<int16_t>& ax, const std::vector<int16_t>& wx, int weight) {
-    for (auto& v : w) v.resize(ax.size());
-    MakeWeights(ax.data(), wx.data(), static_cast<int>(ax.size()), weight, w[0].data(), w[1].data(),
-                w[2].data(), w[3].data());
-  }
-};
 
 // A source row's pixels at the two sample columns of every destination column.
 struct GatheredRow {
@@ -173,11 +141,11 @@ void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
   const std::vector<Tap> tx = AxisTaps(w, src.w);
   const std::vector<Tap> ty = AxisTaps(h, src.h);
   const int bpp = sink.BytesPerPixel();
-  std::vector<int16_t> ax(std::size_t(w) * bpp), wx(ax.size());
+  std::vector<int16_t> a64(std::size_t(w) * bpp), w64(a64.size());
   for (int x = 0; x < w; ++x)
     for (int c = 0; c < bpp; ++c) {
-      ax[std::size_t(x) * bpp + c] = static_cast<int16_t>(256 - tx[x].w);
-      wx[std::size_t(x) * bpp + c] = static_cast<int16_t>(tx[x].w);
+      a64[std::size_t(x) * bpp + c] = static_cast<int16_t>((256 - tx[x].w) * 64);
+      w64[std::size_t(x) * bpp + c] = static_cast<int16_t>(tx[x].w * 64);
     }
   // Rows run down the source, so two gathered rows are enough.
   GatheredRow rows[2];
@@ -189,29 +157,13 @@ void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
     g.Make(src.Row(sy), sy, tx, bpp);
     return g;
   };
-  // Enlarging by a whole factor k repeats k vertical weights (and a few more past the last row):
-  // up to 16 weight sets are made once and kept.
-  constexpr int kKept = 16;
-  std::vector<int> distinct;
-  for (int y = 0; y < h && int(distinct.size()) <= kKept; ++y)
-    if (std::find(distinct.begin(), distinct.end(), ty[y].w) == distinct.end()) distinct.push_back(ty[y].w);
-  const bool fewWeights = int(distinct.size()) <= kKept;
-  std::vector<RowWeights> weights(fewWeights ? distinct.size() : 0);
-  for (std::size_t i = 0; i < weights.size(); ++i) weights[i].Make(ax, wx, distinct[i]);
   for (int y = 0; y < h; ++y) {
     uint8_t* out = sink.Row(y);
     if (!out) continue;
     const Tap& t = ty[y];
     const GatheredRow& r0 = gathered(t.s0, t.s1);
     const GatheredRow& r1 = gathered(t.s1, t.s0);
-    if (!fewWeights) {
-      BlendRowWeighing(out, r0.at0.data(), r0.at1.data(), r1.at0.data(), r1.at1.data(), ax.data(), wx.data(), t.w,
-                       bpp * w);
-    } else {
-      const RowWeights& wt = weights[std::find(distinct.begin(), distinct.end(), t.w) - distinct.begin()];
-      BlendRow(out, r0.at0.data(), r0.at1.data(), r1.at0.data(), r1.at1.data(), wt.w[0].data(), wt.w[1].data(),
-               wt.w[2].data(), wt.w[3].data(), bpp * w);
-    }
+    BlendRow(out, r0.at0.data(), r0.at1.data(), r1.at0.data(), r1.at1.data(), a64.data(), w64.data(), t.w, bpp * w);
     sink.Done(y);
   }
 }
