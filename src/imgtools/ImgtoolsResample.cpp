@@ -119,28 +119,73 @@ IMGTOOLS_ROW_KERNEL void BlendRow(uint8_t* __restrict out, const uint8_t* __rest
   }
 }
 
+using U32x8 = uint32_t __attribute__((vector_size(32)));
+
+// Pixels of a row picked eight sample columns at a time: block b takes the 16 pixels from
+// base[b] on (and from base[b] + 1 for the second sample column) and picks pixels idx[8b …].
+IMGTOOLS_ROW_KERNEL void GatherBlocks(uint8_t* __restrict at0, uint8_t* __restrict at1, const uint8_t* __restrict row,
+                                      const int* __restrict base, const uint32_t* __restrict idx, int blocks) {
+  for (int b = 0; b < blocks; ++b) {
+    const uint8_t* from = row + std::ptrdiff_t(base[b]) * 4;
+    U32x8 pick, lo, hi, lo1, hi1;
+    std::memcpy(&pick, idx + 8 * b, sizeof pick);
+    std::memcpy(&lo, from, sizeof lo);
+    std::memcpy(&hi, from + 32, sizeof hi);
+    std::memcpy(&lo1, from + 4, sizeof lo1);
+    std::memcpy(&hi1, from + 36, sizeof hi1);
+    const U32x8 v0 = __builtin_shuffle(lo, hi, pick), v1 = __builtin_shuffle(lo1, hi1, pick);
+    std::memcpy(at0 + 32 * b, &v0, sizeof v0);
+    std::memcpy(at1 + 32 * b, &v1, sizeof v1);
+  }
+}
+
+// Where a source row's pixels go when gathered for the destination columns. Away from the
+// last source column the second sample column is the next one and eight destination columns
+// sample at most 16 source columns (the ratio is under 2), so those are gathered by blocks.
+struct ColumnGather {
+  std::vector<Tap> tx;
+  int bpp;
+  std::vector<int> base;
+  std::vector<uint32_t> idx;
+
+  ColumnGather(int w, int srcW, int bytesPerPixel) : tx(AxisTaps(w, srcW)), bpp(bytesPerPixel) {
+    if (bpp != 4) return;
+    for (int x = 0; x + 8 <= w; x += 8) {
+      const int b = tx[x].s0;
+      if (b + 16 > srcW - 1) break;
+      bool fits = true;
+      for (int i = 0; i < 8; ++i) fits = fits && tx[x + i].s1 == tx[x + i].s0 + 1 && tx[x + i].s0 - b < 16;
+      if (!fits) break;
+      base.push_back(b);
+      for (int i = 0; i < 8; ++i) idx.push_back(static_cast<uint32_t>(tx[x + i].s0 - b));
+    }
+  }
+};
+
 // A source row's pixels at the two sample columns of every destination column.
 struct GatheredRow {
   int y = -1;
   std::vector<uint8_t> at0, at1;
   // bpp bytes of each pixel; with 3 the fourth byte written is overwritten by the next pixel.
-  void Make(const uint8_t* row, int sy, const std::vector<Tap>& tx, int bpp) {
+  void Make(const uint8_t* row, int sy, const ColumnGather& g) {
     y = sy;
-    const int n = static_cast<int>(tx.size());
+    const int n = static_cast<int>(g.tx.size()), bpp = g.bpp, blocks = static_cast<int>(g.base.size());
     at0.resize(std::size_t(n) * bpp + 1);
     at1.resize(at0.size());
-    for (int x = 0; x < n; ++x) {
-      std::memcpy(&at0[std::size_t(x) * bpp], row + std::ptrdiff_t(tx[x].s0) * 4, 4);
-      std::memcpy(&at1[std::size_t(x) * bpp], row + std::ptrdiff_t(tx[x].s1) * 4, 4);
+    GatherBlocks(at0.data(), at1.data(), row, g.base.data(), g.idx.data(), blocks);
+    for (int x = 8 * blocks; x < n; ++x) {
+      std::memcpy(&at0[std::size_t(x) * bpp], row + std::ptrdiff_t(g.tx[x].s0) * 4, 4);
+      std::memcpy(&at1[std::size_t(x) * bpp], row + std::ptrdiff_t(g.tx[x].s1) * 4, 4);
     }
   }
 };
 
 // Draws the rows of the w × h output into the sink, in order.
 void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
-  const std::vector<Tap> tx = AxisTaps(w, src.w);
-  const std::vector<Tap> ty = AxisTaps(h, src.h);
   const int bpp = sink.BytesPerPixel();
+  const ColumnGather columns(w, src.w, bpp);
+  const std::vector<Tap>& tx = columns.tx;
+  const std::vector<Tap> ty = AxisTaps(h, src.h);
   std::vector<int16_t> a64(std::size_t(w) * bpp), w64(a64.size());
   for (int x = 0; x < w; ++x)
     for (int c = 0; c < bpp; ++c) {
@@ -154,7 +199,7 @@ void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
     for (const GatheredRow& g : rows)
       if (g.y == sy) return g;
     GatheredRow& g = rows[0].y == keep ? rows[1] : rows[0];
-    g.Make(src.Row(sy), sy, tx, bpp);
+    g.Make(src.Row(sy), sy, columns);
     return g;
   };
   for (int y = 0; y < h; ++y) {
