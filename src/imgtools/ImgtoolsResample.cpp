@@ -9,22 +9,44 @@ using namespace imgtools;
 
 namespace {
 
-// Block sums divided by the block's pixel count. Small blocks (d < 65536, sums < 2^24) divide
-// by an exact reciprocal; larger ones sum in 64 bits and divide.
+// Block sums divided by the block's pixel count d; Sums holds the four byte sums of a pixel
+// side by side. Sums are at most 255 · d, so blocks of up to 256 pixels divide exactly by the
+// reciprocal 2^24 / d + 1 in 32 bits, four bytes at once; blocks under 65536 pixels (sums under
+// 2^24) by 2^40 / d + 1 in 64 bits; larger ones sum in 64 bits and divide.
+struct TinyBlock {
+  using Acc = uint32_t;
+  using Sums = uint32_t __attribute__((vector_size(16)));
+  uint32_t m;
+  explicit TinyBlock(uint32_t d) : m((uint32_t(1) << 24) / d + 1) {}
+  void Store(uint8_t* out, const Sums& s) const {
+    const Sums q = (s * m) >> 24;
+    for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>(q[c]);
+  }
+};
 struct SmallBlock {
   using Acc = uint32_t;
+  using Sums = uint32_t __attribute__((vector_size(16)));
   uint64_t m;
   explicit SmallBlock(uint32_t d) : m((uint64_t(1) << 40) / d + 1) {}
-  uint8_t operator()(Acc n) const { return static_cast<uint8_t>((uint64_t(n) * m) >> 40); }
+  void Store(uint8_t* out, const Sums& s) const {
+    for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>((uint64_t(s[c]) * m) >> 40);
+  }
 };
 struct LargeBlock {
   using Acc = uint64_t;
+  using Sums = uint64_t __attribute__((vector_size(32)));
   uint64_t d;
   explicit LargeBlock(uint64_t div) : d(div) {}
-  uint8_t operator()(Acc n) const { return static_cast<uint8_t>(n / d); }
+  void Store(uint8_t* out, const Sums& s) const {
+    for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>(s[c] / d);
+  }
 };
 
-// Adds one source row's bytes into the column sums.
+// Column sums of the first source row of a block, then the others added.
+template <class Acc>
+IMGTOOLS_ROW_KERNEL void SetRow(Acc* __restrict sum, const uint8_t* __restrict row, int n) {
+  for (int i = 0; i < n; ++i) sum[i] = row[i];
+}
 template <class Acc>
 IMGTOOLS_ROW_KERNEL void AddRow(Acc* __restrict sum, const uint8_t* __restrict row, int n) {
   for (int i = 0; i < n; ++i) sum[i] += row[i];
@@ -33,26 +55,25 @@ IMGTOOLS_ROW_KERNEL void AddRow(Acc* __restrict sum, const uint8_t* __restrict r
 template <class Div>
 void BoxMethod(TBitmap& dst, int L, int T, int w, int h, const PixelView& src, int bw, int bh, Div div) {
   using Acc = typename Div::Acc;
+  using Sums = typename Div::Sums;
   const int sW = src.w, sH = src.h;
   std::vector<int> sx(w);
   for (int x = 0; x < w; ++x) sx[x] = static_cast<int>(int64_t(x) * sW / w);
   const int used = std::min<int64_t>(sW, int64_t(sx[w - 1]) + bw);  // columns any block reaches
-  std::vector<Acc> colSum(std::size_t(used) * 4);
+  std::vector<Sums> colSum(used);
+  Acc* cs = reinterpret_cast<Acc*>(colSum.data());
   for (int y = 0; y < h; ++y) {
     const int sy = static_cast<int>(int64_t(y) * sH / h);
-    std::fill(colSum.begin(), colSum.end(), Acc(0));
-    for (int j = 0; j < bh; ++j) AddRow(colSum.data(), src.Row(std::min(sy + j, sH - 1)), used * 4);
+    SetRow(cs, src.Row(sy), used * 4);
+    for (int j = 1; j < bh; ++j) AddRow(cs, src.Row(std::min(sy + j, sH - 1)), used * 4);
     uint8_t* out = dst.ScanLine(T + y) + std::ptrdiff_t(L) * 4;
-    const Acc* cs = colSum.data();
     for (int x = 0; x < w; ++x, out += 4) {
       const int base = sx[x];
       const int inside = std::min(bw, sW - base);  // columns past sW - 1 repeat the last one
-      Acc s[4] = {0, 0, 0, 0};
-      for (int i = 0; i < inside; ++i)
-        for (int c = 0; c < 4; ++c) s[c] += cs[(base + i) * 4 + c];
-      if (inside < bw)
-        for (int c = 0; c < 4; ++c) s[c] += Acc(bw - inside) * cs[(sW - 1) * 4 + c];
-      for (int c = 0; c < 4; ++c) out[c] = div(s[c]);
+      Sums s = colSum[base];
+      for (int i = 1; i < inside; ++i) s += colSum[base + i];
+      if (inside < bw) s += Acc(bw - inside) * colSum[sW - 1];
+      div.Store(out, s);
     }
   }
 }
@@ -263,7 +284,9 @@ void ResampleView(TBitmap& dst, int L, int T, int R, int B, const PixelView& src
       HalveRow(dst.ScanLine(T + y) + std::ptrdiff_t(L) * 4, src.Row(2 * y), src.Row(2 * y + 1), w);
     return;
   }
-  if (d < 65536)
+  if (d <= 256)
+    BoxMethod(dst, L, T, w, h, src, bw, bh, TinyBlock(static_cast<uint32_t>(d)));
+  else if (d < 65536)
     BoxMethod(dst, L, T, w, h, src, bw, bh, SmallBlock(static_cast<uint32_t>(d)));
   else
     BoxMethod(dst, L, T, w, h, src, bw, bh, LargeBlock(static_cast<uint64_t>(d)));

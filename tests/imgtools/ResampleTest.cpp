@@ -70,6 +70,9 @@ const SizeCase kSizeCases[] = {
     {"3 x 2 to 203 x 150: weights past the last column", 3, 2, 203, 150, false, 0, 0, 0.2, 0.2},
     {"1000 to 999: ratio just over 1", 1000, 5, 999, 5, false, 0, 0, 0.2, 0.2},
     {"7 x 5 to 3 x 9: box across, single rows down", 7, 5, 3, 9, true, 3, 1, 0, 0},
+    {"256 to 16: blocks of 16 x 16", 256, 256, 16, 16, true, 16, 16, 0, 0},
+    {"289 to 17: blocks of 17 x 17", 289, 289, 17, 17, true, 17, 17, 0, 0},
+    {"4000 x 30 to 1600 x 12: overlapping 3 x 3 blocks", 4000, 30, 1600, 12, true, 3, 3, 0, 0},
     {"6000 x 3 to 2 x 3: blocks of 3000 x 1", 6000, 3, 2, 3, true, 3000, 1, 0, 0},
     {"600 to 2: blocks of 300 x 300", 600, 600, 2, 2, true, 300, 300, 0, 0},
 };
