@@ -10,17 +10,21 @@ using namespace imgtools;
 namespace {
 
 // Block sums divided by the block's pixel count d; Sums holds the four byte sums of a pixel
-// side by side. Sums are at most 255 · d, so blocks of up to 256 pixels divide exactly by the
-// reciprocal 2^24 / d + 1 in 32 bits, four bytes at once; blocks under 65536 pixels (sums under
-// 2^24) by 2^40 / d + 1 in 64 bits; larger ones sum in 64 bits and divide.
+// side by side. Sums are at most 255 · d, so blocks of up to 256 pixels sum in 16 bits and
+// divide exactly by the reciprocal 2^24 / d + 1 in 32 bits, four bytes at once; blocks under
+// 65536 pixels (sums under 2^24) by 2^40 / d + 1 in 64 bits; larger ones sum in 64 bits and divide.
 struct TinyBlock {
-  using Acc = uint32_t;
-  using Sums = uint32_t __attribute__((vector_size(16)));
+  using Acc = uint16_t;
+  using Sums = uint16_t __attribute__((vector_size(8)));
   uint32_t m;
   explicit TinyBlock(uint32_t d) : m((uint32_t(1) << 24) / d + 1) {}
   void Store(uint8_t* out, const Sums& s) const {
-    const Sums q = (s * m) >> 24;
-    for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>(q[c]);
+    // The quotients are the top bytes of the products.
+    using Wide = uint32_t __attribute__((vector_size(16)));
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    const Bytes p = reinterpret_cast<Bytes>(__builtin_convertvector(s, Wide) * m);
+    const auto q = __builtin_shufflevector(p, p, 3, 7, 11, 15);
+    std::memcpy(out, &q, sizeof q);
   }
 };
 struct SmallBlock {
@@ -52,29 +56,34 @@ IMGTOOLS_ROW_KERNEL void AddRow(Acc* __restrict sum, const uint8_t* __restrict r
   for (int i = 0; i < n; ++i) sum[i] += row[i];
 }
 
+// One row of block averages from the column sums: the block of x starts at column sx[x].
+template <class Div>
+IMGTOOLS_ROW_KERNEL void BoxRow(uint8_t* __restrict out, const typename Div::Sums* __restrict colSum,
+                                const int* __restrict sx, int w, int bw, int sW, const Div& div) {
+  using Acc = typename Div::Acc;
+  for (int x = 0; x < w; ++x, out += 4) {
+    const int base = sx[x];
+    const int inside = std::min(bw, sW - base);  // columns past sW - 1 repeat the last one
+    typename Div::Sums s = colSum[base];
+    for (int i = 1; i < inside; ++i) s += colSum[base + i];
+    if (inside < bw) s += Acc(bw - inside) * colSum[sW - 1];
+    div.Store(out, s);
+  }
+}
+
 template <class Div>
 void BoxMethod(TBitmap& dst, int L, int T, int w, int h, const PixelView& src, int bw, int bh, Div div) {
-  using Acc = typename Div::Acc;
-  using Sums = typename Div::Sums;
   const int sW = src.w, sH = src.h;
   std::vector<int> sx(w);
   for (int x = 0; x < w; ++x) sx[x] = static_cast<int>(int64_t(x) * sW / w);
   const int used = std::min<int64_t>(sW, int64_t(sx[w - 1]) + bw);  // columns any block reaches
-  std::vector<Sums> colSum(used);
-  Acc* cs = reinterpret_cast<Acc*>(colSum.data());
+  std::vector<typename Div::Sums> colSum(used);
+  auto* cs = reinterpret_cast<typename Div::Acc*>(colSum.data());
   for (int y = 0; y < h; ++y) {
     const int sy = static_cast<int>(int64_t(y) * sH / h);
     SetRow(cs, src.Row(sy), used * 4);
     for (int j = 1; j < bh; ++j) AddRow(cs, src.Row(std::min(sy + j, sH - 1)), used * 4);
-    uint8_t* out = dst.ScanLine(T + y) + std::ptrdiff_t(L) * 4;
-    for (int x = 0; x < w; ++x, out += 4) {
-      const int base = sx[x];
-      const int inside = std::min(bw, sW - base);  // columns past sW - 1 repeat the last one
-      Sums s = colSum[base];
-      for (int i = 1; i < inside; ++i) s += colSum[base + i];
-      if (inside < bw) s += Acc(bw - inside) * colSum[sW - 1];
-      div.Store(out, s);
-    }
+    BoxRow(dst.ScanLine(T + y) + std::ptrdiff_t(L) * 4, colSum.data(), sx.data(), w, bw, sW, div);
   }
 }
 
