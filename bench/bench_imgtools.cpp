@@ -199,7 +199,7 @@ KF_BENCH(BM_HalvingBlur);
 KF_BENCH(BM_RotateQuarter);
 KF_BENCH(BM_MirrorImage);
 KF_BENCH(BM_ScaleByPercent)->Arg(50)->Arg(72)->Arg(141)->Arg(200);
-KF_BENCH(BM_ResampleInto)->Arg(50)->Arg(72)->Arg(141)->Arg(200);
+KF_BENCH(BM_ResampleInto)->Arg(40)->Arg(50)->Arg(72)->Arg(141)->Arg(200);
 KF_BENCH(BM_AddMargin);
 KF_BENCH(BM_AddRightMargin);
 KF_BENCH(BM_Border3D);

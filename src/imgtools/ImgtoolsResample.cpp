@@ -10,51 +10,81 @@ using namespace imgtools;
 
 namespace {
 
-// Block sums divided by the block's pixel count. Small blocks (d < 65536, sums < 2^24) divide
-// by an exact reciprocal; larger ones sum in 64 bits and divide.
+// Block sums divided by the block's pixel count d; Sums holds the four byte sums of a pixel
+// side by side. Sums are at most 255 · d, so blocks of up to 256 pixels sum in 16 bits and
+// divide exactly by the reciprocal 2^24 / d + 1 in 32 bits, four bytes at once; blocks under
+// 65536 pixels (sums under 2^24) by 2^40 / d + 1 in 64 bits; larger ones sum in 64 bits and divide.
+struct TinyBlock {
+  using Acc = uint16_t;
+  using Sums = uint16_t __attribute__((vector_size(8)));
+  uint32_t m;
+  explicit TinyBlock(uint32_t d) : m((uint32_t(1) << 24) / d + 1) {}
+  void Store(uint8_t* out, const Sums& s) const {
+    // The quotients are the top bytes of the products.
+    using Wide = uint32_t __attribute__((vector_size(16)));
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    const Bytes p = reinterpret_cast<Bytes>(__builtin_convertvector(s, Wide) * m);
+    const auto q = __builtin_shufflevector(p, p, 3, 7, 11, 15);
+    std::memcpy(out, &q, sizeof q);
+  }
+};
 struct SmallBlock {
   using Acc = uint32_t;
+  using Sums = uint32_t __attribute__((vector_size(16)));
   uint64_t m;
   explicit SmallBlock(uint32_t d) : m((uint64_t(1) << 40) / d + 1) {}
-  uint8_t operator()(Acc n) const { return static_cast<uint8_t>((uint64_t(n) * m) >> 40); }
+  void Store(uint8_t* out, const Sums& s) const {
+    for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>((uint64_t(s[c]) * m) >> 40);
+  }
 };
 struct LargeBlock {
   using Acc = uint64_t;
+  using Sums = uint64_t __attribute__((vector_size(32)));
   uint64_t d;
   explicit LargeBlock(uint64_t div) : d(div) {}
-  uint8_t operator()(Acc n) const { return static_cast<uint8_t>(n / d); }
+  void Store(uint8_t* out, const Sums& s) const {
+    for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>(s[c] / d);
+  }
 };
 
-// Adds one source row's bytes into the column sums.
+// Column sums of the first source row of a block, then the others added.
+template <class Acc>
+IMGTOOLS_ROW_KERNEL void SetRow(Acc* __restrict sum, const uint8_t* __restrict row, int n) {
+  for (int i = 0; i < n; ++i) sum[i] = row[i];
+}
 template <class Acc>
 IMGTOOLS_ROW_KERNEL void AddRow(Acc* __restrict sum, const uint8_t* __restrict row, int n) {
   for (int i = 0; i < n; ++i) sum[i] += row[i];
 }
 
+// One row of block averages from the column sums: the block of x starts at column sx[x].
+template <class Div>
+IMGTOOLS_ROW_KERNEL void BoxRow(uint8_t* __restrict out, const typename Div::Sums* __restrict colSum,
+                                const int* __restrict sx, int w, int bw, int sW, const Div& div) {
+  using Acc = typename Div::Acc;
+  for (int x = 0; x < w; ++x, out += 4) {
+    const int base = sx[x];
+    const int inside = std::min(bw, sW - base);  // columns past sW - 1 repeat the last one
+    typename Div::Sums s = colSum[base];
+    for (int i = 1; i < inside; ++i) s += colSum[base + i];
+    if (inside < bw) s += Acc(bw - inside) * colSum[sW - 1];
+    div.Store(out, s);
+  }
+}
+
 template <class Div>
 void BoxMethod(TBitmap& dst, int L, int T, int w, int h, const PixelView& src, int bw, int bh, Div div) {
-  using Acc = typename Div::Acc;
   const int sW = src.w, sH = src.h;
   std::vector<int> sx(w);
   for (int x = 0; x < w; ++x) sx[x] = static_cast<int>(int64_t(x) * sW / w);
   const int used = std::min<int64_t>(sW, int64_t(sx[w - 1]) + bw);  // columns any block reaches
-  std::vector<Acc> colSum(std::size_t(used) * 4);
+  std::vector<typename Div::Sums> colSum(used);
+  auto* cs = reinterpret_cast<typename Div::Acc*>(colSum.data());
   for (int y = 0; y < h; ++y) {
     const int sy = static_cast<int>(int64_t(y) * sH / h);
-    std::fill(colSum.begin(), colSum.end(), Acc(0));
-    for (int j = 0; j < bh; ++j) AddRow(colSum.data(), src.Row(std::min(sy + j, sH - 1)), used * 4);
-    uint8_t* out = dst.ScanLine(T + y) + std::ptrdiff_t(L) * 4;
-    const Acc* cs = colSum.data();
-    for (int x = 0; x < w; ++x, out += 4) {
-      const int base = sx[x];
-      const int inside = std::min(bw, sW - base);  // columns past sW - 1 repeat the last one
-      Acc s[4] = {0, 0, 0, 0};
-      for (int i = 0; i < inside; ++i)
-        for (int c = 0; c < 4; ++c) s[c] += cs[(base + i) * 4 + c];
-      if (inside < bw)
-        for (int c = 0; c < 4; ++c) s[c] += Acc(bw - inside) * cs[(sW - 1) * 4 + c];
-      for (int c = 0; c < 4; ++c) out[c] = div(s[c]);
-    }
+    SetRow(cs, src.Row(sy), used * 4);
+    for (int j = 1; j < bh; ++j) AddRow(cs, src.Row(std::min(sy + j, sH - 1)), used * 4);
+    BoxRow(dst.ScanLine(T + y) + std::ptrdiff_t(L) * 4, colSum.data(), sx.data(), w, bw, sW, div);
   }
 }
 
@@ -104,51 +134,62 @@ std::vector<Tap> AxisTaps(int n, int srcN) {
 // The bilinear sum of one byte, (p00·w00 + p01·w01 + p10·w10 + p11·w11) >> 8, always lies in
 // 0 … 65280 (the weights of equal pixels add up to 256 or a little less, even where a weight is
 // negative past the last row or column), so it is exact in 16-bit arithmetic, modulo 2^16.
+// The weights are (column factor · row factor) >> 8, factors in -51 … 307: with the column
+// factors scaled by 64 and the row factors by 4 the product's high 16 bits are that weight, so a
+// row needs no weights of its own and every step stays in 16-bit lanes.
 IMGTOOLS_ROW_KERNEL void BlendRow(uint8_t* __restrict out, const uint8_t* __restrict p00,
                                   const uint8_t* __restrict p01, const uint8_t* __restrict p10,
-                                  const uint8_t* __restrict p11, const int16_t* __restrict w00,
-                                  const int16_t* __restrict w01, const int16_t* __restrict w10,
-                                  const int16_t* __restrict w11, int n) {
+                                  const uint8_t* __restrict p11, const int16_t* __restrict a64,
+                                  const int16_t* __restrict w64, int wy, int n) {
+  const int16_t b4 = static_cast<int16_t>((256 - wy) * 4), w4 = static_cast<int16_t>(wy * 4);
   for (int i = 0; i < n; ++i) {
-    const uint16_t s =
-        static_cast<uint16_t>(p00[i] * w00[i] + p01[i] * w01[i] + p10[i] * w10[i] + p11[i] * w11[i]);
-    out[i] = static_cast<uint8_t>(s >> 8);
-  }
-}
-
-// The same with the weights worked out on the way, for rows that share no weights.
-IMGTOOLS_ROW_KERNEL void BlendRowWeighing(uint8_t* __restrict out, const uint8_t* __restrict p00,
-                                          const uint8_t* __restrict p01, const uint8_t* __restrict p10,
-                                          const uint8_t* __restrict p11, const int16_t* __restrict ax,
-                                          const int16_t* __restrict wx, int wy, int n) {
-  const int by = 256 - wy;
-  for (int i = 0; i < n; ++i) {
-    const int w00 = (ax[i] * by) >> 8, w01 = (wx[i] * by) >> 8, w10 = (ax[i] * wy) >> 8,
-              w11 = (wx[i] * wy) >> 8;
+    const int16_t w00 = static_cast<int16_t>((a64[i] * b4) >> 16), w01 = static_cast<int16_t>((w64[i] * b4) >> 16),
+                  w10 = static_cast<int16_t>((a64[i] * w4) >> 16), w11 = static_cast<int16_t>((w64[i] * w4) >> 16);
     const uint16_t s = static_cast<uint16_t>(p00[i] * w00 + p01[i] * w01 + p10[i] * w10 + p11[i] * w11);
     out[i] = static_cast<uint8_t>(s >> 8);
   }
 }
 
-// The four weights of every byte of a row for the vertical weight wy.
-IMGTOOLS_ROW_KERNEL void MakeWeights(const int16_t* __restrict ax, const int16_t* __restrict wx, int n,
-                                     int wy, int16_t* __restrict w00, int16_t* __restrict w01,
-                                     int16_t* __restrict w10, int16_t* __restrict w11) {
-  const int by = 256 - wy;
-  for (int i = 0; i < n; ++i) {
-    w00[i] = static_cast<int16_t>((ax[i] * by) >> 8);
-    w01[i] = static_cast<int16_t>((wx[i] * by) >> 8);
-    w10[i] = static_cast<int16_t>((ax[i] * wy) >> 8);
-    w11[i] = static_cast<int16_t>((wx[i] * wy) >> 8);
+using U32x8 = uint32_t __attribute__((vector_size(32)));
+
+// Pixels of a row picked eight sample columns at a time: block b takes the 16 pixels from
+// base[b] on (and from base[b] + 1 for the second sample column) and picks pixels idx[8b …].
+IMGTOOLS_ROW_KERNEL void GatherBlocks(uint8_t* __restrict at0, uint8_t* __restrict at1, const uint8_t* __restrict row,
+                                      const int* __restrict base, const uint32_t* __restrict idx, int blocks) {
+  for (int b = 0; b < blocks; ++b) {
+    const uint8_t* from = row + std::ptrdiff_t(base[b]) * 4;
+    U32x8 pick, lo, hi, lo1, hi1;
+    std::memcpy(&pick, idx + 8 * b, sizeof pick);
+    std::memcpy(&lo, from, sizeof lo);
+    std::memcpy(&hi, from + 32, sizeof hi);
+    std::memcpy(&lo1, from + 4, sizeof lo1);
+    std::memcpy(&hi1, from + 36, sizeof hi1);
+    const U32x8 v0 = __builtin_shuffle(lo, hi, pick), v1 = __builtin_shuffle(lo1, hi1, pick);
+    std::memcpy(at0 + 32 * b, &v0, sizeof v0);
+    std::memcpy(at1 + 32 * b, &v1, sizeof v1);
   }
 }
 
-struct RowWeights {
-  std::vector<int16_t> w[4];
-  void Make(const std::vector<int16_t>& ax, const std::vector<int16_t>& wx, int weight) {
-    for (auto& v : w) v.resize(ax.size());
-    MakeWeights(ax.data(), wx.data(), static_cast<int>(ax.size()), weight, w[0].data(), w[1].data(),
-                w[2].data(), w[3].data());
+// Where a source row's pixels go when gathered for the destination columns. Away from the
+// last source column the second sample column is the next one and eight destination columns
+// sample at most 16 source columns (the ratio is under 2), so those are gathered by blocks.
+struct ColumnGather {
+  std::vector<Tap> tx;
+  int bpp;
+  std::vector<int> base;
+  std::vector<uint32_t> idx;
+
+  ColumnGather(int w, int srcW, int bytesPerPixel) : tx(AxisTaps(w, srcW)), bpp(bytesPerPixel) {
+    if (bpp != 4) return;
+    for (int x = 0; x + 8 <= w; x += 8) {
+      const int b = tx[x].s0;
+      if (b + 16 > srcW - 1) break;
+      bool fits = true;
+      for (int i = 0; i < 8; ++i) fits = fits && tx[x + i].s1 == tx[x + i].s0 + 1 && tx[x + i].s0 - b < 16;
+      if (!fits) break;
+      base.push_back(b);
+      for (int i = 0; i < 8; ++i) idx.push_back(static_cast<uint32_t>(tx[x + i].s0 - b));
+    }
   }
 };
 
@@ -157,28 +198,30 @@ struct GatheredRow {
   int y = -1;
   std::vector<uint8_t> at0, at1;
   // bpp bytes of each pixel; with 3 the fourth byte written is overwritten by the next pixel.
-  void Make(const uint8_t* row, int sy, const std::vector<Tap>& tx, int bpp) {
+  void Make(const uint8_t* row, int sy, const ColumnGather& g) {
     y = sy;
-    const int n = static_cast<int>(tx.size());
+    const int n = static_cast<int>(g.tx.size()), bpp = g.bpp, blocks = static_cast<int>(g.base.size());
     at0.resize(std::size_t(n) * bpp + 1);
     at1.resize(at0.size());
-    for (int x = 0; x < n; ++x) {
-      std::memcpy(&at0[std::size_t(x) * bpp], row + std::ptrdiff_t(tx[x].s0) * 4, 4);
-      std::memcpy(&at1[std::size_t(x) * bpp], row + std::ptrdiff_t(tx[x].s1) * 4, 4);
+    GatherBlocks(at0.data(), at1.data(), row, g.base.data(), g.idx.data(), blocks);
+    for (int x = 8 * blocks; x < n; ++x) {
+      std::memcpy(&at0[std::size_t(x) * bpp], row + std::ptrdiff_t(g.tx[x].s0) * 4, 4);
+      std::memcpy(&at1[std::size_t(x) * bpp], row + std::ptrdiff_t(g.tx[x].s1) * 4, 4);
     }
   }
 };
 
 // Draws the rows of the w × h output into the sink, in order.
 void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
-  const std::vector<Tap> tx = AxisTaps(w, src.w);
-  const std::vector<Tap> ty = AxisTaps(h, src.h);
   const int bpp = sink.BytesPerPixel();
-  std::vector<int16_t> ax(std::size_t(w) * bpp), wx(ax.size());
+  const ColumnGather columns(w, src.w, bpp);
+  const std::vector<Tap>& tx = columns.tx;
+  const std::vector<Tap> ty = AxisTaps(h, src.h);
+  std::vector<int16_t> a64(std::size_t(w) * bpp), w64(a64.size());
   for (int x = 0; x < w; ++x)
     for (int c = 0; c < bpp; ++c) {
-      ax[std::size_t(x) * bpp + c] = static_cast<int16_t>(256 - tx[x].w);
-      wx[std::size_t(x) * bpp + c] = static_cast<int16_t>(tx[x].w);
+      a64[std::size_t(x) * bpp + c] = static_cast<int16_t>((256 - tx[x].w) * 64);
+      w64[std::size_t(x) * bpp + c] = static_cast<int16_t>(tx[x].w * 64);
     }
   // Rows run down the source, so two gathered rows are enough.
   GatheredRow rows[2];
@@ -187,32 +230,16 @@ void BilinearMethod(RowSink& sink, int w, int h, const PixelView& src) {
     for (const GatheredRow& g : rows)
       if (g.y == sy) return g;
     GatheredRow& g = rows[0].y == keep ? rows[1] : rows[0];
-    g.Make(src.Row(sy), sy, tx, bpp);
+    g.Make(src.Row(sy), sy, columns);
     return g;
   };
-  // Enlarging by a whole factor k repeats k vertical weights (and a few more past the last row):
-  // up to 16 weight sets are made once and kept.
-  constexpr int kKept = 16;
-  std::vector<int> distinct;
-  for (int y = 0; y < h && int(distinct.size()) <= kKept; ++y)
-    if (std::find(distinct.begin(), distinct.end(), ty[y].w) == distinct.end()) distinct.push_back(ty[y].w);
-  const bool fewWeights = int(distinct.size()) <= kKept;
-  std::vector<RowWeights> weights(fewWeights ? distinct.size() : 0);
-  for (std::size_t i = 0; i < weights.size(); ++i) weights[i].Make(ax, wx, distinct[i]);
   for (int y = 0; y < h; ++y) {
     uint8_t* out = sink.Row(y);
     if (!out) continue;
     const Tap& t = ty[y];
     const GatheredRow& r0 = gathered(t.s0, t.s1);
     const GatheredRow& r1 = gathered(t.s1, t.s0);
-    if (!fewWeights) {
-      BlendRowWeighing(out, r0.at0.data(), r0.at1.data(), r1.at0.data(), r1.at1.data(), ax.data(), wx.data(), t.w,
-                       bpp * w);
-    } else {
-      const RowWeights& wt = weights[std::find(distinct.begin(), distinct.end(), t.w) - distinct.begin()];
-      BlendRow(out, r0.at0.data(), r0.at1.data(), r1.at0.data(), r1.at1.data(), wt.w[0].data(), wt.w[1].data(),
-               wt.w[2].data(), wt.w[3].data(), bpp * w);
-    }
+    BlendRow(out, r0.at0.data(), r0.at1.data(), r1.at0.data(), r1.at1.data(), a64.data(), w64.data(), t.w, bpp * w);
     sink.Done(y);
   }
 }
@@ -283,7 +310,9 @@ void ResampleView(TBitmap& dst, int L, int T, int R, int B, const PixelView& src
       HalveRow(dst.ScanLine(T + y) + std::ptrdiff_t(L) * 4, src.Row(2 * y), src.Row(2 * y + 1), w);
     return;
   }
-  if (d < 65536)
+  if (d <= 256)
+    BoxMethod(dst, L, T, w, h, src, bw, bh, TinyBlock(static_cast<uint32_t>(d)));
+  else if (d < 65536)
     BoxMethod(dst, L, T, w, h, src, bw, bh, SmallBlock(static_cast<uint32_t>(d)));
   else
     BoxMethod(dst, L, T, w, h, src, bw, bh, LargeBlock(static_cast<uint64_t>(d)));

@@ -65,7 +65,14 @@ const SizeCase kSizeCases[] = {
     {"100 to 200: bilinear, offset 0.2", 100, 100, 200, 200, false, 0, 0, 0.2, 0.2},
     {"180 to 100: ratio 1.8 keeps offset 0.2", 180, 20, 100, 20, false, 0, 0, 0.2, 0.2},
     {"190 to 100: offset 0.5", 190, 20, 100, 20, false, 0, 0, 0.5, 0.2},
+    {"333 to 170: offset 0.5, ratio near 2", 333, 9, 170, 9, false, 0, 0, 0.5, 0.2},
+    {"37 x 23 to 101 x 59: odd sides, row tails", 37, 23, 101, 59, false, 0, 0, 0.2, 0.2},
+    {"3 x 2 to 203 x 150: weights past the last column", 3, 2, 203, 150, false, 0, 0, 0.2, 0.2},
+    {"1000 to 999: ratio just over 1", 1000, 5, 999, 5, false, 0, 0, 0.2, 0.2},
     {"7 x 5 to 3 x 9: box across, single rows down", 7, 5, 3, 9, true, 3, 1, 0, 0},
+    {"256 to 16: blocks of 16 x 16", 256, 256, 16, 16, true, 16, 16, 0, 0},
+    {"289 to 17: blocks of 17 x 17", 289, 289, 17, 17, true, 17, 17, 0, 0},
+    {"4000 x 30 to 1600 x 12: overlapping 3 x 3 blocks", 4000, 30, 1600, 12, true, 3, 3, 0, 0},
     {"6000 x 3 to 2 x 3: blocks of 3000 x 1", 6000, 3, 2, 3, true, 3000, 1, 0, 0},
     {"600 to 2: blocks of 300 x 300", 600, 600, 2, 2, true, 300, 300, 0, 0},
 };
@@ -170,6 +177,15 @@ TEST(ResampleInto, WritesOnlyTheRectangle) {
   ResampleInto(dst, 4, 0, 8, 4, src);
   EXPECT_TRUE(PixelsAre(
       dst, [&](int x, int y) { return x < 4 ? 0x00ABCDEFu : BilinearAt(src, x - 4, y, 4, 4, 0.2, 0.2); }));
+  // A wider picture into a rectangle of odd width inside a larger bitmap.
+  TBitmap wide, big;
+  Make(wide, 61, 17, Photo);
+  MakeFlat(big, 120, 40, 0x00ABCDEF);
+  ResampleInto(big, 7, 5, 102, 31, wide);
+  EXPECT_TRUE(PixelsAre(big, [&](int x, int y) {
+    const bool inside = x >= 7 && x < 102 && y >= 5 && y < 31;
+    return inside ? BilinearAt(wide, x - 7, y - 5, 95, 26, 0.2, 0.2) : 0x00ABCDEFu;
+  }));
   // Clipped to the destination: R and B beyond it are cut, L and T below 0 raised.
   MakeFlat(dst, 8, 4, 0x00ABCDEF);
   ResampleInto(dst, -3, -1, 100, 100, src);
