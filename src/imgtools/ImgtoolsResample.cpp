@@ -3,6 +3,7 @@
 #include "imgtools/ImgtoolsScratch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -57,17 +58,27 @@ IMGTOOLS_ROW_KERNEL void AddRow(Acc* __restrict sum, const uint8_t* __restrict r
   for (int i = 0; i < n; ++i) sum[i] += row[i];
 }
 
-// One row of block averages from the column sums: the block of x starts at column sx[x].
+// One row of block averages from the column sums (four per column): the block of x starts at
+// column sx[x]. The sums are loaded with memcpy, as a vector of them need not be aligned.
 template <class Div>
-IMGTOOLS_ROW_KERNEL void BoxRow(uint8_t* __restrict out, const typename Div::Sums* __restrict colSum,
+IMGTOOLS_ROW_KERNEL void BoxRow(uint8_t* __restrict out, const typename Div::Acc* __restrict colSum,
                                 const int* __restrict sx, int w, int bw, int sW, const Div& div) {
   using Acc = typename Div::Acc;
+  using Sums = typename Div::Sums;
+  const auto at = [colSum](int column) { return colSum + std::ptrdiff_t(column) * 4; };
   for (int x = 0; x < w; ++x, out += 4) {
     const int base = sx[x];
     const int inside = std::min(bw, sW - base);  // columns past sW - 1 repeat the last one
-    typename Div::Sums s = colSum[base];
-    for (int i = 1; i < inside; ++i) s += colSum[base + i];
-    if (inside < bw) s += Acc(bw - inside) * colSum[sW - 1];
+    Sums s, v;
+    std::memcpy(&s, at(base), sizeof s);
+    for (int i = 1; i < inside; ++i) {
+      std::memcpy(&v, at(base + i), sizeof v);
+      s += v;
+    }
+    if (inside < bw) {
+      std::memcpy(&v, at(sW - 1), sizeof v);
+      s += Acc(bw - inside) * v;
+    }
     div.Store(out, s);
   }
 }
@@ -78,8 +89,8 @@ void BoxMethod(TBitmap& dst, int L, int T, int w, int h, const PixelView& src, i
   std::vector<int> sx(w);
   for (int x = 0; x < w; ++x) sx[x] = static_cast<int>(int64_t(x) * sW / w);
   const int used = std::min<int64_t>(sW, int64_t(sx[w - 1]) + bw);  // columns any block reaches
-  std::vector<typename Div::Sums> colSum(used);
-  auto* cs = reinterpret_cast<typename Div::Acc*>(colSum.data());
+  std::vector<typename Div::Acc> colSum(std::size_t(used) * 4);
+  auto* cs = colSum.data();
   for (int y = 0; y < h; ++y) {
     const int sy = static_cast<int>(int64_t(y) * sH / h);
     SetRow(cs, src.Row(sy), used * 4);
