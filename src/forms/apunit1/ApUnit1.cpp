@@ -268,21 +268,25 @@ void TForm1::BuildCutPanel() {
   connect(CmdCutExec, &QToolButton::clicked, this, Handler(this, &TForm1::CmdCutExecClick, CmdCutExec));
 }
 
+QAction* TForm1::MenuItem(QMenu* menu, const char* name, const char* caption, void (TForm1::*handler)(QObject*),
+                          const QKeySequence& key) {
+  auto* a = new QAction(QString::fromUtf8(caption), this);
+  a->setObjectName(name);
+  a->setShortcut(key);
+  connect(a, &QAction::triggered, this, Handler(this, handler, a));
+  if (menu) menu->addAction(a);
+  return a;
+}
+
 void TForm1::BuildMenus() {
   File1 = menuBar()->addMenu("ファイル(&F)");
   File1->setObjectName("File1");
   connect(File1, &QMenu::aboutToShow, this, Handler(this, &TForm1::File1Click, File1));
-  auto action = [this](QMenu* menu, const char* name, const char* caption, void (TForm1::*handler)(QObject*)) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, Handler(this, handler, a));
-    return a;
-  };
-  Open1 = action(File1, "Open1", "開く(&O)", &TForm1::Open1Click);
-  Save1 = action(File1, "Save1", "上書き保存(&S)", &TForm1::Save1Click);
-  SaveAs1 = action(File1, "SaveAs1", "名前を付けて保存(&A)", &TForm1::SaveAs1Click);
+  Open1 = MenuItem(File1, "Open1", "開く(&O)", &TForm1::Open1Click);
+  Save1 = MenuItem(File1, "Save1", "上書き保存(&S)", &TForm1::Save1Click);
+  SaveAs1 = MenuItem(File1, "SaveAs1", "名前を付けて保存(&A)", &TForm1::SaveAs1Click);
   File1->addSeparator();
-  Print1 = action(File1, "Print1", "印刷(&P)", &TForm1::Print1Click);
+  Print1 = MenuItem(File1, "Print1", "印刷(&P)", &TForm1::Print1Click);
   File1->addSeparator();
   N14 = File1->addMenu("開き直す");
   N14->setObjectName("N14");
@@ -292,17 +296,17 @@ void TForm1::BuildMenus() {
     ReopenItems[i]->setVisible(false);
     connect(ReopenItems[i], &QAction::triggered, this, Handler(this, &TForm1::fmenu0Click, ReopenItems[i]));
   }
-  fmenuC = action(N14, "fmenuC", "(履歴のクリア)", &TForm1::fmenuCClick);
+  fmenuC = MenuItem(N14, "fmenuC", "(履歴のクリア)", &TForm1::fmenuCClick);
   fmenuC->setVisible(false);
   File1->addSeparator();
-  Exit1 = action(File1, "Exit1", "終了(&X)", &TForm1::Exit1Click);
+  Exit1 = MenuItem(File1, "Exit1", "終了(&X)", &TForm1::Exit1Click);
 
   Edit1 = menuBar()->addMenu("編集(&E)");
   Edit1->setObjectName("Edit1");
   connect(Edit1, &QMenu::aboutToShow, this, Handler(this, &TForm1::Edit1Click, Edit1));
-  MenuUndo1 = action(Edit1, "MenuUndo1", "元に戻す", &TForm1::CmdUnDoClick);
+  MenuUndo1 = MenuItem(Edit1, "MenuUndo1", "元に戻す", &TForm1::CmdUnDoClick);
   MenuUndo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  MenuRedo1 = action(Edit1, "MenuRedo1", "やり直し", &TForm1::CmdReDoClick);
+  MenuRedo1 = MenuItem(Edit1, "MenuRedo1", "やり直し", &TForm1::CmdReDoClick);
   MenuRedo1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
   // A disabled item's shortcut does not fire, so the items follow the buttons at every change,
   // not only when the menu opens.
@@ -312,12 +316,12 @@ void TForm1::BuildMenus() {
 
   Insert1 = menuBar()->addMenu("挿入(&I)");
   Insert1->setObjectName("Insert1");
-  DrawText = action(Insert1, "DrawText", "文字埋め込み", &TForm1::DrawTextClick);
-  ShotDate1 = action(Insert1, "ShotDate1", "撮影日付の埋め込み", &TForm1::ShotDateClick);
+  DrawText = MenuItem(Insert1, "DrawText", "文字埋め込み", &TForm1::DrawTextClick);
+  ShotDate1 = MenuItem(Insert1, "ShotDate1", "撮影日付の埋め込み", &TForm1::ShotDateClick);
   ShotDate1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-  ShotDate2 = action(Insert1, "ShotDate2", "撮影日時の埋め込み", &TForm1::ShotDateClick);
+  ShotDate2 = MenuItem(Insert1, "ShotDate2", "撮影日時の埋め込み", &TForm1::ShotDateClick);
   ShotDate2->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
-  ShotDate1999 = action(Insert1, "ShotDate1999", "撮影日付の入力", &TForm1::ShotDateEnterClick);
+  ShotDate1999 = MenuItem(Insert1, "ShotDate1999", "撮影日付の入力", &TForm1::ShotDateEnterClick);
   ShotDate1999->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
   Help1 = menuBar()->addMenu("ヘルプ(&H)");

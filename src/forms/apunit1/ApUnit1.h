@@ -2,6 +2,7 @@
 // the status bar and the menus. One class, its .cpp split by concern (ApUnit1View, ApUnit1File,
 // ...); what needs no window is in model/.
 #pragma once
+#include <QKeySequence>
 #include <QMainWindow>
 #include <array>
 #include <exception>
@@ -327,6 +328,9 @@ class TForm1 : public QMainWindow {
   void BuildColorEffectCommand();
   void BuildDaikeiCommands();
   void BuildMenus();
+  // A menu item calling handler with itself as sender; added to menu unless that is null.
+  QAction* MenuItem(QMenu* menu, const char* name, const char* caption, void (TForm1::*handler)(QObject*),
+                    const QKeySequence& key = {});
   void BuildHelpMenu();
   void BuildClipboardBar(QHBoxLayout* bar);
   void BuildClipboardMenus();

@@ -11,18 +11,12 @@
 #include "platform/widgets/Guard.h"
 
 void TForm1::BuildBatchMenus() {
-  auto item = [this](const char* name, const char* caption, void (TForm1::*handler)(QObject*)) {
-    auto* a = new QAction(QString::fromUtf8(caption), this);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, Handler(this, handler, a));
-    return a;
-  };
-  N9 = item("N9", "画像の一括縮小...", &TForm1::N9Click);
+  N9 = MenuItem(nullptr, "N9", "画像の一括縮小...", &TForm1::N9Click);
   PopupMenu1->insertAction(N5, N9);
-  N7 = item("N7", "撮影時刻の変更...", &TForm1::N7Click);
+  N7 = MenuItem(nullptr, "N7", "撮影時刻の変更...", &TForm1::N7Click);
   N7->setVisible(false);  // the shot-time change is not offered in the menu
   PopupMenu1->addAction(N7);
-  ToSmall = item("ToSmall", "画像の一括縮小...", &TForm1::N9Click);
+  ToSmall = MenuItem(nullptr, "ToSmall", "画像の一括縮小...", &TForm1::N9Click);
   Folder1->addAction(ToSmall);
 }
 

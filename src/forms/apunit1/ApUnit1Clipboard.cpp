@@ -121,29 +121,21 @@ void TForm1::BuildClipboardBar(QHBoxLayout* bar) {
 }
 
 void TForm1::BuildClipboardMenus() {
-  auto action = [this](QMenu* menu, const char* name, const char* caption, void (TForm1::*handler)(QObject*),
-                       QKeySequence key = {}) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(name);
-    a->setShortcut(key);
-    connect(a, &QAction::triggered, this, Handler(this, handler, a));
-    return a;
-  };
   Edit1->addSeparator();
-  CopyClear = action(Edit1, "CopyClear", "切り取りコピー、消去", &TForm1::Copy1Click, Qt::CTRL | Qt::Key_X);
-  Copy1 = action(Edit1, "Copy1", "切り取りコピー", &TForm1::Copy1Click, Qt::CTRL | Qt::Key_C);
-  Paste1 = action(Edit1, "Paste1", "貼り付け", &TForm1::Paste1Click, Qt::CTRL | Qt::Key_V);
-  Paste2 = action(Edit1, "Paste2", "貼り付け・4角透過色", &TForm1::Paste1Click, Qt::CTRL | Qt::Key_B);
+  CopyClear = MenuItem(Edit1, "CopyClear", "切り取りコピー、消去", &TForm1::Copy1Click, Qt::CTRL | Qt::Key_X);
+  Copy1 = MenuItem(Edit1, "Copy1", "切り取りコピー", &TForm1::Copy1Click, Qt::CTRL | Qt::Key_C);
+  Paste1 = MenuItem(Edit1, "Paste1", "貼り付け", &TForm1::Paste1Click, Qt::CTRL | Qt::Key_V);
+  Paste2 = MenuItem(Edit1, "Paste2", "貼り付け・4角透過色", &TForm1::Paste1Click, Qt::CTRL | Qt::Key_B);
   Paste2->setToolTip("４角が同じ色ならこの色を透過色と扱います");
   Paste2->setStatusTip(Paste2->toolTip());
   Edit1->setToolTipsVisible(true);
   Edit1->addSeparator();
-  MemorySave = action(Edit1, "MemorySave", "メモリー・保存", &TForm1::MemorySaveClick, Qt::CTRL | Qt::ALT | Qt::Key_C);
+  MemorySave = MenuItem(Edit1, "MemorySave", "メモリー・保存", &TForm1::MemorySaveClick, Qt::CTRL | Qt::ALT | Qt::Key_C);
   MemoryRecall =
-      action(Edit1, "MemoryRecall", "メモリー・呼出", &TForm1::MemoryRecallClick, Qt::CTRL | Qt::ALT | Qt::Key_V);
+      MenuItem(Edit1, "MemoryRecall", "メモリー・呼出", &TForm1::MemoryRecallClick, Qt::CTRL | Qt::ALT | Qt::Key_V);
   Edit1->addSeparator();
-  PasteRight1 = action(Edit1, "PasteRight1", "右に貼り付け", &TForm1::PasteRight1Click, Qt::CTRL | Qt::Key_R);
-  PasteRight2 = action(Edit1, "PasteRight2", "右に貼り付け(等高)", &TForm1::PasteRight2Click);
+  PasteRight1 = MenuItem(Edit1, "PasteRight1", "右に貼り付け", &TForm1::PasteRight1Click, Qt::CTRL | Qt::Key_R);
+  PasteRight2 = MenuItem(Edit1, "PasteRight2", "右に貼り付け(等高)", &TForm1::PasteRight2Click);
   // The menu shows whether there is a picture to paste; once it is closed, Ctrl+V and Ctrl+B work
   // again (a disabled item's shortcut does not fire) and tell when there is none.
   connect(Edit1, &QMenu::aboutToHide, this, [this] {
@@ -154,8 +146,8 @@ void TForm1::BuildClipboardMenus() {
   // The view's pop-up menu opens where the right button is let go, also after a frame move.
   Paint1PopupMenu = new QMenu(PaintBox1);
   Paint1PopupMenu->setObjectName("Paint1PopupMenu");
-  PAint1Copy = action(Paint1PopupMenu, "PAint1Copy", "コピー", &TForm1::Copy1Click);
-  Paint1Past = action(Paint1PopupMenu, "Paint1Past", "貼り付け", &TForm1::Paste1Click);
+  PAint1Copy = MenuItem(Paint1PopupMenu, "PAint1Copy", "コピー", &TForm1::Copy1Click);
+  Paint1Past = MenuItem(Paint1PopupMenu, "Paint1Past", "貼り付け", &TForm1::Paste1Click);
   connect(Paint1PopupMenu, &QMenu::aboutToShow, this,
           Handler(this, &TForm1::Paint1PopupMenuPopup, Paint1PopupMenu));
   PaintBox1->OnMouseUp = [this, viewUp = PaintBox1->OnMouseUp](Qt::MouseButton b, int x, int y) {

@@ -137,12 +137,6 @@ void TForm1::BuildFolderList() {
   FileList1->viewport()->installEventFilter(this);  // its clicks through FileList1Click
   PnlRight->installEventFilter(this);               // its height in whole rows
 
-  auto action = [this](QMenu* menu, const char* name, const char* caption, void (TForm1::*handler)(QObject*)) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, Handler(this, handler, a));
-    return a;
-  };
   auto separator = [](QMenu* menu, const char* name) {
     QAction* a = menu->addSeparator();
     a->setObjectName(name);
@@ -150,16 +144,16 @@ void TForm1::BuildFolderList() {
   };
   PopupMenu1 = new QMenu(FileList1);
   PopupMenu1->setObjectName("PopupMenu1");
-  DateRename1 = action(PopupMenu1, "DateRename1", "撮影日時にリネーム", &TForm1::DateRename1Click);
-  Delete1 = action(PopupMenu1, "Delete1", "選択ﾌｧｲﾙを削除", &TForm1::Delete1Click);
+  DateRename1 = MenuItem(PopupMenu1, "DateRename1", "撮影日時にリネーム", &TForm1::DateRename1Click);
+  Delete1 = MenuItem(PopupMenu1, "Delete1", "選択ﾌｧｲﾙを削除", &TForm1::Delete1Click);
   N11 = separator(PopupMenu1, "N11");
-  N4 = action(PopupMenu1, "N4", "全て撮影日付にﾘﾈｰﾑ", &TForm1::AllRename1);
+  N4 = MenuItem(PopupMenu1, "N4", "全て撮影日付にﾘﾈｰﾑ", &TForm1::AllRename1);
   N5 = separator(PopupMenu1, "N5");
 
   Folder1 = new QMenu("フォルダー・一括操作(&T)", this);
   Folder1->setObjectName("Folder1");
   menuBar()->insertMenu(Help1->menuAction(), Folder1);
-  N10 = action(Folder1, "N10", "全て撮影日付にﾘﾈｰﾑ", &TForm1::AllRename1);
+  N10 = MenuItem(Folder1, "N10", "全て撮影日付にﾘﾈｰﾑ", &TForm1::AllRename1);
 
   Timer100 = new QTimer(this);
   Timer100->setObjectName("Timer100");

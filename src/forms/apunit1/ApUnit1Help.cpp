@@ -12,15 +12,9 @@
 #include "platform/widgets/Guard.h"
 
 void TForm1::BuildHelpMenu() {
-  auto item = [this](const char* name, const char* caption, void (TForm1::*handler)(QObject*)) {
-    QAction* a = Help1->addAction(QString::fromUtf8(caption));
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, Handler(this, handler, a));
-    return a;
-  };
-  Tutorial1 = item("Tutorial1", "使い方", &TForm1::Tutorial1Click);
-  MyHistory = item("MyHistory", "更新履歴", &TForm1::MyHistoryClick);
-  DownLoad = item("DownLoad", "最新のダウンロード", &TForm1::DownLoadClick);
+  Tutorial1 = MenuItem(Help1, "Tutorial1", "使い方", &TForm1::Tutorial1Click);
+  MyHistory = MenuItem(Help1, "MyHistory", "更新履歴", &TForm1::MyHistoryClick);
+  DownLoad = MenuItem(Help1, "DownLoad", "最新のダウンロード", &TForm1::DownLoadClick);
 }
 
 namespace {
