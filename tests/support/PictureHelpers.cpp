@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "pictureio/Pictureio.h"
+#include "platform/Canvas.h"
 #include "support/TestFiles.h"
 
 RgbPicture ParsePnm(const std::string& bytes) {
@@ -148,4 +150,13 @@ ReadOnlyGuard::ReadOnlyGuard(const std::string& path) : path_(path) {
 ReadOnlyGuard::~ReadOnlyGuard() {
   if (immutable_) SetImmutable(path_, false);
   if (mode_) chmod(path_.c_str(), mode_);
+}
+
+std::string WriteFlatPicture(const std::string& file, TColor c, int w, int h) {
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.Canvas().Brush.Color = c;
+  b.SetSize(w, h);
+  SavePicture(b, PictureInfo{}, file);
+  return file;
 }

@@ -44,6 +44,8 @@ void Paint(TBitmap& bmp, int w, int h, TPixelFormat format, F f) {
 }
 
 TColor PixelAt(const TBitmap& bmp, int x, int y);  // B, G, R as a TColor (any format)
+// Writes a w × h picture of one colour in the format the file's extension names; returns the name.
+std::string WriteFlatPicture(const std::string& file, TColor c, int w, int h);
 uint8_t XAt(const TBitmap& bmp, int x, int y);     // fourth byte of a 32-bit bitmap
 
 // Largest difference of one channel between the bitmap and the picture, with where it is.

@@ -14,6 +14,7 @@
 #include "forms/unittosmall/Unittosmall.h"
 #include "jpegexif/Jpegexif.h"
 #include "pictureio/Pictureio.h"
+#include "support/PictureHelpers.h"
 #include "platform/Files.h"
 
 namespace {
@@ -27,12 +28,7 @@ class BatchWindows : public testing::Test {
   }
   std::string Pic(const std::string& name) const { return env.pictures.File(name); }
   std::string Picture(const std::string& name, int w, int h) const {
-    TBitmap b;
-    b.SetPixelFormat(pf32bit);
-    b.Canvas().Brush.Color = clTeal;
-    b.SetSize(w, h);
-    SavePicture(b, PictureInfo{}, Pic(name));
-    return Pic(name);
+    return WriteFlatPicture(Pic(name), clTeal, w, h);
   }
   std::vector<std::string> Items() const {
     std::vector<std::string> v;

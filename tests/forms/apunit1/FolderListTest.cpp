@@ -43,12 +43,7 @@ class FolderList : public testing::Test {
 
   // A w × h picture of one colour in the format its extension names.
   std::string Picture(const std::string& name, TColor c, int w = 40, int h = 30) const {
-    TBitmap b;
-    b.SetPixelFormat(pf32bit);
-    b.Canvas().Brush.Color = c;
-    b.SetSize(w, h);
-    SavePicture(b, PictureInfo{}, Pic(name));
-    return Pic(name);
+    return WriteFlatPicture(Pic(name), c, w, h);
   }
   // A JPEG whose leading EXIF block carries the shot date.
   std::string Photo(const std::string& name, const char* shotDate, TColor c = clLime) const {
