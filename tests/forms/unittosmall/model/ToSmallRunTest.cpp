@@ -244,9 +244,18 @@ TEST_F(ToSmallRunTest, AFileListedTwiceIsReadAgainAfterItsFirstWrite) {
   const std::string once = MakePicture("once.bmp", 3200, 1600), twice = MakePicture("twice.bmp", 3200, 1600);
   const std::string viaLink = MakePicture("vialink.bmp", 3200, 1600), link = dir.File("link.bmp");
   ASSERT_EQ(symlink(viaLink.c_str(), link.c_str()), 0);
-  for (const std::string& f : {once, twice, viaLink}) ASSERT_TRUE(files::SetFileTime(f, {2008, 9, 26, 11, 22, 34}));
+  // A BMP's shot date is its file time, which a write sets to the clock: every entry is read with
+  // the same time, so that the two files stamped alike come out alike in whichever second.
+  auto sameTimes = [&] {
+    for (const std::string& f : {once, twice, viaLink}) EXPECT_TRUE(files::SetFileTime(f, {2008, 9, 26, 11, 22, 34}));
+  };
+  sameTimes();
   ASSERT_TRUE(Run({"@" + once}, {800, true, true}));
-  ASSERT_TRUE(Run({"@" + twice, "@" + twice, "@" + viaLink, "@" + link}, {800, true, true}));
+  run.Step = [&](int) {
+    sameTimes();
+    return true;
+  };
+  ASSERT_TRUE(run.Run({"@" + twice, "@" + twice, "@" + viaLink, "@" + link}, {800, true, true}));
   EXPECT_NE(ReadAll(twice), ReadAll(once));
   EXPECT_EQ(ReadAll(link), ReadAll(twice));
   TBitmap back;
