@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "forms/apunit1/ApUnit1.h"
-#include "forms/apunit1/ApUnit1Windows.h"
 #include "platform/Canvas.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/QtUi.h"
@@ -44,7 +43,7 @@ int main(int argc, char** argv) {
     startup.ProgramFile = QCoreApplication::applicationFilePath().toStdString();
     for (int i = 1; i < argc; ++i) startup.Args.push_back(argv[i]);
     TForm1 Form1(startup);
-    CreateToolWindows(Form1);
+    Form1.CreateToolWindows();
     Form1.show();
     return app.exec();
   } catch (const std::exception& e) {

@@ -100,8 +100,17 @@ TDistanceCorrection DistanceCorrection(double top, double bottom, int strength) 
 }
 
 bool StraightenQuad(TBitmap& picture, std::array<TPointF, 4>& corners, const TRect& pictureRect, int strength) {
-  if (picture.Empty() || picture.Width() > kLongestSide || picture.Height() > kLongestSide ||
-      pictureRect.Right <= pictureRect.Left)
+  picture.SetPixelFormat(pf32bit);
+  TBitmap out;
+  if (!StraightenQuadInto(out, picture, corners, pictureRect, strength)) return false;
+  picture.Swap(out);
+  return true;
+}
+
+bool StraightenQuadInto(TBitmap& out, const TBitmap& picture, std::array<TPointF, 4>& corners,
+                        const TRect& pictureRect, int strength) {
+  if (picture.Empty() || picture.PixelFormat() != pf32bit || picture.Width() > kLongestSide ||
+      picture.Height() > kLongestSide || pictureRect.Right <= pictureRect.Left)
     return false;
   const double s = double(picture.Width()) / (double(pictureRect.Right) - pictureRect.Left);
   for (const TPointF& c : corners) {
@@ -121,9 +130,8 @@ bool StraightenQuad(TBitmap& picture, std::array<TPointF, 4>& corners, const TRe
                              std::to_string(int64_t(tall) + 1) + ")");
   const int W = int(wide), H = int(tall);
 
-  TBitmap out;
+  out.SetPixelFormat(pf32bit);
   out.SetSize(W + 1, H + 1);
-  picture.SetPixelFormat(pf32bit);
 
   const TDistanceCorrection k = DistanceCorrection(e.top, e.bottom, strength);
   const double L = pictureRect.Left, T = pictureRect.Top;
@@ -175,7 +183,6 @@ bool StraightenQuad(TBitmap& picture, std::array<TPointF, 4>& corners, const TRe
     }
   }
 
-  picture.Swap(out);
   corners = p;
   return true;
 }

@@ -35,3 +35,6 @@ TDistanceCorrection DistanceCorrection(double top, double bottom, int strength);
 // a picture side over 2^27 pixels, not finite, absurdly far off); throws std::runtime_error,
 // changing nothing, when the output would be too large.
 bool StraightenQuad(TBitmap& picture, std::array<TPointF, 4>& corners, const TRect& pictureRect, int strength);
+// The same into out, the 32-bit picture unchanged; out is untouched when it returns false.
+bool StraightenQuadInto(TBitmap& out, const TBitmap& picture, std::array<TPointF, 4>& corners,
+                        const TRect& pictureRect, int strength);

@@ -37,6 +37,13 @@ void TBitmap::Free::operator()(uint8_t* p) const { FreePixels(p); }
 TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() = default;
 
+TBitmap::TBitmap(TBitmap&& other) noexcept { Swap(other); }
+
+TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
+  Swap(other);
+  return *this;
+}
+
 TCanvas& TBitmap::Canvas() {
   if (!surface_) surface_ = std::make_unique<TBitmapSurface>(*this);
   return surface_->Canvas();
@@ -147,7 +154,7 @@ void TBitmap::Assign(const TBitmap& other) {
   if (!other.Empty()) std::memcpy(bits_.get(), other.bits_.get(), std::size_t(stride_) * std::size_t(height_));
 }
 
-void TBitmap::Swap(TBitmap& other) {
+void TBitmap::Swap(TBitmap& other) noexcept {
   std::swap(width_, other.width_);
   std::swap(height_, other.height_);
   std::swap(format_, other.format_);

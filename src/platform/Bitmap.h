@@ -23,6 +23,9 @@ class TBitmap {
   ~TBitmap();
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
+  // Take the pixels, size and format as Swap does; the canvas stays with its bitmap.
+  TBitmap(TBitmap&& other) noexcept;
+  TBitmap& operator=(TBitmap&& other) noexcept;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -50,7 +53,7 @@ class TBitmap {
   // Independent copy of size, format and pixels.
   void Assign(const TBitmap& other);
   // Exchanges pixels, size and format (the canvases stay with their bitmaps).
-  void Swap(TBitmap& other);
+  void Swap(TBitmap& other) noexcept;
 
   TCanvas& Canvas();
 

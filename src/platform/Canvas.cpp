@@ -234,12 +234,17 @@ void TCanvas::Draw(int x, int y, const TBitmap& bmp) {
 }
 
 void TCanvas::StretchDraw(const TRect& r, const TBitmap& bmp) {
+  StretchDraw(r, bmp, {0, 0, bmp.Width(), bmp.Height()});
+}
+
+void TCanvas::StretchDraw(const TRect& r, const TBitmap& bmp, const TRect& from) {
   if (bmp.Empty()) return;
   const QImage src = WrapBitmap(bmp);
   if (QImage* img = target_.Image()) {
-    Sample(*img, r, src, {0, 0, bmp.Width(), bmp.Height()});
+    Sample(*img, r, src, from);
   } else if (Painting p{target_}) {
-    p->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), src);
+    p->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), src,
+                 QRect(from.Left, from.Top, from.Width(), from.Height()));
   }
   target_.Changed();
 }

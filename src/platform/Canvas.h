@@ -59,6 +59,7 @@ class TCanvas {
   void Draw(int x, int y, const TBitmap& bmp);
   // Nearest-neighbour: enlarging repeats pixels, reducing drops them.
   void StretchDraw(const TRect& r, const TBitmap& bmp);
+  void StretchDraw(const TRect& r, const TBitmap& bmp, const TRect& from);  // the part from of bmp
   void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect);
 
   TColor Pixel(int x, int y) const;  // 0 outside the surface

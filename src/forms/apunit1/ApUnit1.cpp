@@ -1,6 +1,8 @@
 // TForm1: construction, the layout of panels and the menus.
 #include "forms/apunit1/ApUnit1.h"
 
+#include "forms/apunit1/ApUnit1Private.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -40,11 +42,16 @@ QToolButton* MakeGlyphButton(QWidget* parent, const char* name, TToolGlyph glyph
 }
 }  // namespace
 
-TForm1::TForm1(TStartup startup, QWidget* parent) : QMainWindow(parent), startup_(std::move(startup)) {
+TForm1::Private::Private(TStartup s) : Startup(std::move(s)) {}
+
+TForm1::Private::~Private() = default;
+
+TForm1::TForm1(TStartup startup, QWidget* parent)
+    : QMainWindow(parent), d(std::make_unique<Private>(std::move(startup))) {
   setObjectName("Form1");
   setAcceptDrops(true);
-  VersionText = VersionTextFrom(kVersionHistory);
-  Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  d->VersionText = VersionTextFrom(kVersionHistory);
+  d->Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   BuildLayout();
   BuildMenus();
   BuildFolderList();
@@ -52,12 +59,21 @@ TForm1::TForm1(TStartup startup, QWidget* parent) : QMainWindow(parent), startup
   BuildDaikeiCommands();  // its hidden item goes into the folder menu, after ToSmall
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::FocusWindowChanged);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-    if (state != Qt::ApplicationActive) focusInMessageBox_ = false;
+    if (state != Qt::ApplicationActive) d->FocusInMessageBox = false;
   });
   FormCreate();
 }
 
 TForm1::~TForm1() = default;
+
+TWorkPicture& TForm1::Work() { return d->Work; }
+const TCutSettings& TForm1::CutSettings() const { return d->Cut; }
+const TViewState& TForm1::View() const { return d->View; }
+const TThumbList& TForm1::Thumbs() const { return d->Thumbs; }
+const std::string& TForm1::DataFolder() const { return d->DataFolder; }
+const TBitmap& TForm1::StartPicture() const { return d->Image1; }
+const TBitmap& TForm1::HourGlassPicture() const { return d->ImgHourGlass; }
+QPrinter& TForm1::Printer() { return *d->Printer; }
 
 void TForm1::BuildLayout() {
   setMinimumSize(1024, 720);
@@ -69,117 +85,117 @@ void TForm1::BuildLayout() {
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
 
-  Panel2 = MakePanel(central, "Panel2", clSilver);
-  Panel2->setFixedHeight(53);
-  Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  d->Panel2 = MakePanel(central, "Panel2", clSilver);
+  d->Panel2->setFixedHeight(53);
+  d->Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
   BuildToolBar();
-  rows->addWidget(Panel2);
+  rows->addWidget(d->Panel2);
 
   auto* middle = new QHBoxLayout;
   middle->setSpacing(0);
-  Panel3 = MakePanel(central, "Panel3", 16761024);
-  Panel3->setFixedWidth(129);
-  middle->addWidget(Panel3);
+  d->Panel3 = MakePanel(central, "Panel3", 16761024);
+  d->Panel3->setFixedWidth(129);
+  middle->addWidget(d->Panel3);
 
   BuildCutPanel();
-  BtnHOME = MakeButton<TSpeedButton>(Panel3, "BtnHOME", "[全体を選択]", "切り出し範囲を全体にする");
-  BtnHOME->setGeometry(4, 152, 121, 24);
-  connect(BtnHOME, &QToolButton::clicked, this, Handler(this, &TForm1::BtnHOMEClick, BtnHOME));
+  d->BtnHOME = MakeButton<TSpeedButton>(d->Panel3, "BtnHOME", "[全体を選択]", "切り出し範囲を全体にする");
+  d->BtnHOME->setGeometry(4, 152, 121, 24);
+  connect(d->BtnHOME, &QToolButton::clicked, this, Handler(this, &TForm1::BtnHOMEClick, d->BtnHOME));
 
-  CbxEllip = new QCheckBox("楕円領域", Panel3);
-  CbxEllip->setObjectName("CbxEllip");
-  CbxEllip->setGeometry(10, 182, 113, 20);
-  CbxEllip->setFocusPolicy(Qt::ClickFocus);
-  connect(CbxEllip, &QCheckBox::toggled, this, Handler(this, &TForm1::CbxEllipClick, CbxEllip));
+  d->CbxEllip = new QCheckBox("楕円領域", d->Panel3);
+  d->CbxEllip->setObjectName("CbxEllip");
+  d->CbxEllip->setGeometry(10, 182, 113, 20);
+  d->CbxEllip->setFocusPolicy(Qt::ClickFocus);
+  connect(d->CbxEllip, &QCheckBox::toggled, this, Handler(this, &TForm1::CbxEllipClick, d->CbxEllip));
   BuildEffectPanel();
   BuildColorEffectCommand();
 
-  PaintBox1 = new TPaintBox;
-  PaintBox1->setObjectName("PaintBox1");
-  PaintBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
-  PaintBox1->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { PaintBox1MouseDown(b, x, y); };
-  PaintBox1->OnMouseMove = [this](Qt::MouseButtons b, int x, int y) { PaintBox1MouseMove(b, x, y); };
-  PaintBox1->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { PaintBox1MouseUp(b, x, y); };
+  d->PaintBox1 = new TPaintBox;
+  d->PaintBox1->setObjectName("PaintBox1");
+  d->PaintBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  d->PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
+  d->PaintBox1->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { PaintBox1MouseDown(b, x, y); };
+  d->PaintBox1->OnMouseMove = [this](Qt::MouseButtons b, int x, int y) { PaintBox1MouseMove(b, x, y); };
+  d->PaintBox1->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { PaintBox1MouseUp(b, x, y); };
 
   // The folder list's width is the user's, from 2 to 320 pixels, through the handle at its left
   // edge; a change of the window's size goes to the view. A handle narrower than 4 pixels gets a
   // wider grab area and jumps a pixel when taken.
-  SplitterRight = new QSplitter(Qt::Horizontal, central);
-  SplitterRight->setObjectName("SplitterRight");
-  SplitterRight->setChildrenCollapsible(false);
-  SplitterRight->setHandleWidth(4);
-  SplitterRight->addWidget(PaintBox1);
-  PnlRight = MakePanel(SplitterRight, "PnlRight", clSilver);
-  PnlRight->setMinimumWidth(2);
-  PnlRight->setMaximumWidth(320);
-  SplitterRight->addWidget(PnlRight);
-  SplitterRight->setStretchFactor(0, 1);
-  SplitterRight->setStretchFactor(1, 0);
-  SplitterRight->setSizes({1213 - 129 - 4 - 246, 246});  // the view's share is only a start: it takes the rest
-  middle->addWidget(SplitterRight, 1);
+  d->SplitterRight = new QSplitter(Qt::Horizontal, central);
+  d->SplitterRight->setObjectName("SplitterRight");
+  d->SplitterRight->setChildrenCollapsible(false);
+  d->SplitterRight->setHandleWidth(4);
+  d->SplitterRight->addWidget(d->PaintBox1);
+  d->PnlRight = MakePanel(d->SplitterRight, "PnlRight", clSilver);
+  d->PnlRight->setMinimumWidth(2);
+  d->PnlRight->setMaximumWidth(320);
+  d->SplitterRight->addWidget(d->PnlRight);
+  d->SplitterRight->setStretchFactor(0, 1);
+  d->SplitterRight->setStretchFactor(1, 0);
+  d->SplitterRight->setSizes({1213 - 129 - 4 - 246, 246});  // the view's share is only a start: it takes the rest
+  middle->addWidget(d->SplitterRight, 1);
   rows->addLayout(middle, 1);
 
-  PnlBottom = MakePanel(central, "PnlBottom", 16761024);
-  PnlBottom->setFixedHeight(33);
-  auto* bottom = new QHBoxLayout(PnlBottom);
+  d->PnlBottom = MakePanel(central, "PnlBottom", 16761024);
+  d->PnlBottom->setFixedHeight(33);
+  auto* bottom = new QHBoxLayout(d->PnlBottom);
   bottom->setContentsMargins(8, 2, 8, 2);
-  lbPictureSize = new QLabel(PnlBottom);
-  lbPictureSize->setObjectName("lbPictureSize");
-  bottom->addWidget(lbPictureSize, 1);
-  auto* homePage = new TClickLabel(PnlBottom);
+  d->lbPictureSize = new QLabel(d->PnlBottom);
+  d->lbPictureSize->setObjectName("lbPictureSize");
+  bottom->addWidget(d->lbPictureSize, 1);
+  auto* homePage = new TClickLabel(d->PnlBottom);
   homePage->setObjectName("lbHomePage");
   homePage->setCursor(Qt::PointingHandCursor);
   connect(homePage, &TClickLabel::clicked, this, Handler(this, &TForm1::lbHomePageClick, homePage));
-  lbHomePage = homePage;
-  bottom->addWidget(lbHomePage);
+  d->lbHomePage = homePage;
+  bottom->addWidget(d->lbHomePage);
   bottom->addSpacing(16);
-  for (auto [label, name] : {std::pair{&LbR, "R"}, {&LbG, "G"}, {&LbB, "B"}, {&LbY, "Y"}}) {
-    *label = new QLabel(QString(name) + "000", PnlBottom);
+  for (auto [label, name] : {std::pair{&d->LbR, "R"}, {&d->LbG, "G"}, {&d->LbB, "B"}, {&d->LbY, "Y"}}) {
+    *label = new QLabel(QString(name) + "000", d->PnlBottom);
     (*label)->setObjectName(QString("Lb") + name);
     (*label)->setFont(QFont("ＭＳ ゴシック"));
     bottom->addWidget(*label);
   }
-  rows->addWidget(PnlBottom);
+  rows->addWidget(d->PnlBottom);
 }
 
 void TForm1::BuildToolBar() {
-  auto* top = new QHBoxLayout(Panel2);
+  auto* top = new QHBoxLayout(d->Panel2);
   top->setContentsMargins(4, 1, 4, 1);
   top->setSpacing(2);
-  CmdUnDo = MakeGlyphButton(Panel2, "CmdUnDo", TToolGlyph::Undo, "元に戻す", "元に戻す(Ctrl+Z)");
-  CmdReDo = MakeGlyphButton(Panel2, "CmdReDo", TToolGlyph::Redo, "やり直し", "やり直し(Ctrl+Alt+Z)");
-  BtnOpen1 = MakeGlyphButton(Panel2, "BtnOpen1", TToolGlyph::Open, "開く", "開く");
-  BtnSave1 = MakeGlyphButton(Panel2, "BtnSave1", TToolGlyph::Save, "上書き保存", "上書き保存");
-  BtnPrint1 = MakeGlyphButton(Panel2, "BtnPrint1", TToolGlyph::Print, "印刷", "印刷");
-  top->addWidget(CmdUnDo);
-  top->addWidget(CmdReDo);
+  d->CmdUnDo = MakeGlyphButton(d->Panel2, "CmdUnDo", TToolGlyph::Undo, "元に戻す", "元に戻す(Ctrl+Z)");
+  d->CmdReDo = MakeGlyphButton(d->Panel2, "CmdReDo", TToolGlyph::Redo, "やり直し", "やり直し(Ctrl+Alt+Z)");
+  d->BtnOpen1 = MakeGlyphButton(d->Panel2, "BtnOpen1", TToolGlyph::Open, "開く", "開く");
+  d->BtnSave1 = MakeGlyphButton(d->Panel2, "BtnSave1", TToolGlyph::Save, "上書き保存", "上書き保存");
+  d->BtnPrint1 = MakeGlyphButton(d->Panel2, "BtnPrint1", TToolGlyph::Print, "印刷", "印刷");
+  top->addWidget(d->CmdUnDo);
+  top->addWidget(d->CmdReDo);
   top->addSpacing(12);
-  top->addWidget(BtnOpen1);
-  top->addWidget(BtnSave1);
-  top->addWidget(BtnPrint1);
-  connect(CmdUnDo, &QToolButton::clicked, this, Handler(this, &TForm1::CmdUnDoClick, CmdUnDo));
-  connect(CmdReDo, &QToolButton::clicked, this, Handler(this, &TForm1::CmdReDoClick, CmdReDo));
-  connect(BtnOpen1, &QToolButton::clicked, this, Handler(this, &TForm1::Open1Click, BtnOpen1));
-  connect(BtnSave1, &QToolButton::clicked, this, Handler(this, &TForm1::Save1Click, BtnSave1));
-  connect(BtnPrint1, &QToolButton::clicked, this, Handler(this, &TForm1::Print1Click, BtnPrint1));
+  top->addWidget(d->BtnOpen1);
+  top->addWidget(d->BtnSave1);
+  top->addWidget(d->BtnPrint1);
+  connect(d->CmdUnDo, &QToolButton::clicked, this, Handler(this, &TForm1::CmdUnDoClick, d->CmdUnDo));
+  connect(d->CmdReDo, &QToolButton::clicked, this, Handler(this, &TForm1::CmdReDoClick, d->CmdReDo));
+  connect(d->BtnOpen1, &QToolButton::clicked, this, Handler(this, &TForm1::Open1Click, d->BtnOpen1));
+  connect(d->BtnSave1, &QToolButton::clicked, this, Handler(this, &TForm1::Save1Click, d->BtnSave1));
+  connect(d->BtnPrint1, &QToolButton::clicked, this, Handler(this, &TForm1::Print1Click, d->BtnPrint1));
   top->addSpacing(12);
   BuildWholePictureButtons(top);
   BuildClipboardBar(top);
   // The colour panel stays at the right end, whatever comes between.
   top->addStretch(1);
-  PnlColorMon = MakePanel(Panel2, "PnlColorMon", clBlack);
-  PnlColorMon->setFixedSize(45, 45);
-  PnlColorMon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  top->addWidget(PnlColorMon);
+  d->PnlColorMon = MakePanel(d->Panel2, "PnlColorMon", clBlack);
+  d->PnlColorMon->setFixedSize(45, 45);
+  d->PnlColorMon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  top->addWidget(d->PnlColorMon);
 }
 
 // Two rows of five under the vertical label "全体操作".
 void TForm1::BuildWholePictureButtons(QHBoxLayout* bar) {
-  LbAllOpe = new QLabel(Panel2);
-  LbAllOpe->setObjectName("LbAllOpe");
-  LbAllOpe->setStyleSheet("font-size: 10px");
-  bar->addWidget(LbAllOpe);
+  d->LbAllOpe = new QLabel(d->Panel2);
+  d->LbAllOpe->setObjectName("LbAllOpe");
+  d->LbAllOpe->setStyleSheet("font-size: 10px");
+  bar->addWidget(d->LbAllOpe);
   struct Button {
     TSpeedButton** button;
     const char *name, *caption, *hint;
@@ -187,25 +203,25 @@ void TForm1::BuildWholePictureButtons(QHBoxLayout* bar) {
     void (TForm1::*handler)(QObject*);
   };
   const Button buttons[] = {
-      {&Cmd050p, "Cmd050p", "縮小 50 %", "半分のサイズにします", 50, &TForm1::Cmd050mClick},
-      {&Cmd072p, "Cmd072p", "縮小 72 %", "７２％のサイズにします", 72, &TForm1::Cmd050mClick},
-      {&Cmd141p, "Cmd141p", "拡大 141 %", "１４１％のサイズにします", 141, &TForm1::Cmd050mClick},
-      {&Cmd200p, "Cmd200p", "拡大 200 %", "倍のサイズにします", 200, &TForm1::Cmd050mClick},
-      {&CmdMirror, "CmdMirror", "ミラー", "左右反転", 0, &TForm1::CmdMirrorClick},
-      {&CmdRollLeft, "CmdRollLeft", "左回転", "左９０度回転", 0, &TForm1::CmdRollLeftClick},
-      {&CmdRollRight, "CmdRollRight", "右回転", "右９０度回転", 0, &TForm1::CmdRollLeftClick},
-      {&Cmd3Dfuti, "Cmd3Dfuti", "３Ｄ縁", "３Ｄの縁を付ける", 0, &TForm1::Cmd3DfutiClick},
-      {&CmdYohaku, "CmdYohaku", "余 白", "余白を付加する", 0, &TForm1::CmdYohakuClick},
-      {&CmdYohakuR, "CmdYohakuR", "右余白", "右側に余白を付加する", 0, &TForm1::CmdYohakuClick},
+      {&d->Cmd050p, "Cmd050p", "縮小 50 %", "半分のサイズにします", 50, &TForm1::Cmd050mClick},
+      {&d->Cmd072p, "Cmd072p", "縮小 72 %", "７２％のサイズにします", 72, &TForm1::Cmd050mClick},
+      {&d->Cmd141p, "Cmd141p", "拡大 141 %", "１４１％のサイズにします", 141, &TForm1::Cmd050mClick},
+      {&d->Cmd200p, "Cmd200p", "拡大 200 %", "倍のサイズにします", 200, &TForm1::Cmd050mClick},
+      {&d->CmdMirror, "CmdMirror", "ミラー", "左右反転", 0, &TForm1::CmdMirrorClick},
+      {&d->CmdRollLeft, "CmdRollLeft", "左回転", "左９０度回転", 0, &TForm1::CmdRollLeftClick},
+      {&d->CmdRollRight, "CmdRollRight", "右回転", "右９０度回転", 0, &TForm1::CmdRollLeftClick},
+      {&d->Cmd3Dfuti, "Cmd3Dfuti", "３Ｄ縁", "３Ｄの縁を付ける", 0, &TForm1::Cmd3DfutiClick},
+      {&d->CmdYohaku, "CmdYohaku", "余 白", "余白を付加する", 0, &TForm1::CmdYohakuClick},
+      {&d->CmdYohakuR, "CmdYohakuR", "右余白", "右側に余白を付加する", 0, &TForm1::CmdYohakuClick},
   };
   auto* grid = new QGridLayout;
   grid->setSpacing(1);
   for (int i = 0; i < int(std::size(buttons)); ++i) {
-    const Button& d = buttons[i];
-    TSpeedButton* b = *d.button = MakeButton<TSpeedButton>(Panel2, d.name, d.caption, d.hint);
+    const Button& e = buttons[i];
+    TSpeedButton* b = *e.button = MakeButton<TSpeedButton>(d->Panel2, e.name, e.caption, e.hint);
     b->setFixedSize(84, 24);  // the widest caption, "拡大 141 %", fits its painted face
-    b->Tag = d.tag;
-    connect(b, &QToolButton::clicked, this, Handler(this, d.handler, b));
+    b->Tag = e.tag;
+    connect(b, &QToolButton::clicked, this, Handler(this, e.handler, b));
     grid->addWidget(b, i / 5, i % 5);
   }
   bar->addLayout(grid);
@@ -219,53 +235,53 @@ void TForm1::BuildEffectPanel() {
     void (TForm1::*handler)(QObject*);
   };
   const Button buttons[] = {
-      {&CmdConttastUp, "CmdConttastUp", "コントラスト(＋)", "コントラストを強くする", &TForm1::CmdConttastUpDownClick},
-      {&CmdConttastDown, "CmdConttastDown", "コントラスト暗↑", "特に暗い箇所のコントラストを強くする",
+      {&d->CmdConttastUp, "CmdConttastUp", "コントラスト(＋)", "コントラストを強くする", &TForm1::CmdConttastUpDownClick},
+      {&d->CmdConttastDown, "CmdConttastDown", "コントラスト暗↑", "特に暗い箇所のコントラストを強くする",
        &TForm1::CmdConttastUpDownClick},
-      {&CmdMozaiku, "CmdMozaiku", "モザイク", "モザイク（+Shiftキーで荒くなります）", &TForm1::CmdMozaikuClick},
-      {&BtnBokashi, "BtnBokashi", "ぼ か し", "", &TForm1::BtnBokashiClick},
-      {&BtnSharp, "BtnSharp", "シャープ", "", &TForm1::BtnSharpClick},
-      {&CmdMonoTone, "CmdMonoTone", "白黒（グレー）", "グレースケール", &TForm1::CmdColorNegClick},
-      {&CmdColorBibun, "CmdColorBibun", "微　　分", "微分", &TForm1::CmdColorNegClick},
-      {&CmdWhiteBlack, "CmdWhiteBlack", "白と黒だけ反転", "背景が黒の画面コピーを白背景にする時などに使って下さい",
+      {&d->CmdMozaiku, "CmdMozaiku", "モザイク", "モザイク（+Shiftキーで荒くなります）", &TForm1::CmdMozaikuClick},
+      {&d->BtnBokashi, "BtnBokashi", "ぼ か し", "", &TForm1::BtnBokashiClick},
+      {&d->BtnSharp, "BtnSharp", "シャープ", "", &TForm1::BtnSharpClick},
+      {&d->CmdMonoTone, "CmdMonoTone", "白黒（グレー）", "グレースケール", &TForm1::CmdColorNegClick},
+      {&d->CmdColorBibun, "CmdColorBibun", "微　　分", "微分", &TForm1::CmdColorNegClick},
+      {&d->CmdWhiteBlack, "CmdWhiteBlack", "白と黒だけ反転", "背景が黒の画面コピーを白背景にする時などに使って下さい",
        &TForm1::CmdColorNegClick},
-      {&Cmd_WhiteBoard, "Cmd_WhiteBoard", "ﾎﾜｲﾄ･ﾎﾞｰﾄﾞ", "白板写真を鮮明にする", &TForm1::CmdColorNegClick},
-      {&CmdColor1bit, "CmdColor1bit", "誤差拡散２値化", "白と黒に２値化", &TForm1::CmdColor1bitClick},
-      {&CmdToppan1bit, "CmdToppan1bit", "凸版風の２値化", "白と黒に２値化", &TForm1::CmdToppan1bitClick},
+      {&d->Cmd_WhiteBoard, "Cmd_WhiteBoard", "ﾎﾜｲﾄ･ﾎﾞｰﾄﾞ", "白板写真を鮮明にする", &TForm1::CmdColorNegClick},
+      {&d->CmdColor1bit, "CmdColor1bit", "誤差拡散２値化", "白と黒に２値化", &TForm1::CmdColor1bitClick},
+      {&d->CmdToppan1bit, "CmdToppan1bit", "凸版風の２値化", "白と黒に２値化", &TForm1::CmdToppan1bitClick},
   };
   int y = 210;
-  for (const Button& d : buttons) {
-    TSpeedButton* b = *d.button = MakeButton<TSpeedButton>(Panel3, d.name, d.caption, d.hint);
+  for (const Button& e : buttons) {
+    TSpeedButton* b = *e.button = MakeButton<TSpeedButton>(d->Panel3, e.name, e.caption, e.hint);
     b->setGeometry(4, y, 121, 26);
-    connect(b, &QToolButton::clicked, this, Handler(this, d.handler, b));
-    if (b != CmdToppan1bit) y += 28;
+    connect(b, &QToolButton::clicked, this, Handler(this, e.handler, b));
+    if (b != d->CmdToppan1bit) y += 28;
   }
   // The letterpress works but is not offered; hidden, it shares the error diffusion's place.
-  CmdToppan1bit->hide();
+  d->CmdToppan1bit->hide();
 }
 
 void TForm1::BuildCutPanel() {
-  auto* group = new QLabel("範囲、サイズ", Panel3);
+  auto* group = new QLabel("範囲、サイズ", d->Panel3);
   group->setGeometry(6, 2, 117, 18);
-  BtnSrcCutSize = MakeButton<TSpeedButton>(Panel3, "BtnSrcCutSize", "切取サイズ比...", "切り出しサイズ入力");
-  BtnSrcCutSize->setGeometry(4, 20, 121, 26);
+  d->BtnSrcCutSize = MakeButton<TSpeedButton>(d->Panel3, "BtnSrcCutSize", "切取サイズ比...", "切り出しサイズ入力");
+  d->BtnSrcCutSize->setGeometry(4, 20, 121, 26);
   auto sizeLabel = [this](const char* name, int y, void (TForm1::*handler)(QObject*)) {
-    auto* l = new TClickLabel(Panel3);
+    auto* l = new TClickLabel(d->Panel3);
     l->setObjectName(name);
     l->setGeometry(4, y, 117, 17);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(l, &TClickLabel::clicked, this, Handler(this, handler, l));
     return l;
   };
-  lbSrcCutSize = sizeLabel("lbSrcCutSize", 47, &TForm1::lbSrcCutSizeClick);
-  BtnDstCutSize = MakeButton<TSpeedButton>(Panel3, "BtnDstCutSize", "切取後サイズ...", "切り出しサイズ入力");
-  BtnDstCutSize->setGeometry(4, 66, 121, 26);
-  lbDstCutSize = sizeLabel("lbDstCutSize", 93, &TForm1::lbDstCutSizeClick);
-  CmdCutExec = MakeButton<TSpeedButton>(Panel3, "CmdCutExec", "切取りの実行", "切り出しの実行(Enter)");
-  CmdCutExec->setGeometry(4, 114, 121, 32);
-  connect(BtnSrcCutSize, &QToolButton::clicked, this, Handler(this, &TForm1::BtnSrcCutSizeClick, BtnSrcCutSize));
-  connect(BtnDstCutSize, &QToolButton::clicked, this, Handler(this, &TForm1::BtnDstCutSizeClick, BtnDstCutSize));
-  connect(CmdCutExec, &QToolButton::clicked, this, Handler(this, &TForm1::CmdCutExecClick, CmdCutExec));
+  d->lbSrcCutSize = sizeLabel("lbSrcCutSize", 47, &TForm1::lbSrcCutSizeClick);
+  d->BtnDstCutSize = MakeButton<TSpeedButton>(d->Panel3, "BtnDstCutSize", "切取後サイズ...", "切り出しサイズ入力");
+  d->BtnDstCutSize->setGeometry(4, 66, 121, 26);
+  d->lbDstCutSize = sizeLabel("lbDstCutSize", 93, &TForm1::lbDstCutSizeClick);
+  d->CmdCutExec = MakeButton<TSpeedButton>(d->Panel3, "CmdCutExec", "切取りの実行", "切り出しの実行(Enter)");
+  d->CmdCutExec->setGeometry(4, 114, 121, 32);
+  connect(d->BtnSrcCutSize, &QToolButton::clicked, this, Handler(this, &TForm1::BtnSrcCutSizeClick, d->BtnSrcCutSize));
+  connect(d->BtnDstCutSize, &QToolButton::clicked, this, Handler(this, &TForm1::BtnDstCutSizeClick, d->BtnDstCutSize));
+  connect(d->CmdCutExec, &QToolButton::clicked, this, Handler(this, &TForm1::CmdCutExecClick, d->CmdCutExec));
 }
 
 QAction* TForm1::MenuItem(QMenu* menu, const char* name, const char* caption, void (TForm1::*handler)(QObject*),
@@ -279,68 +295,68 @@ QAction* TForm1::MenuItem(QMenu* menu, const char* name, const char* caption, vo
 }
 
 void TForm1::BuildMenus() {
-  File1 = menuBar()->addMenu("ファイル(&F)");
-  File1->setObjectName("File1");
-  connect(File1, &QMenu::aboutToShow, this, Handler(this, &TForm1::File1Click, File1));
-  Open1 = MenuItem(File1, "Open1", "開く(&O)", &TForm1::Open1Click);
-  Save1 = MenuItem(File1, "Save1", "上書き保存(&S)", &TForm1::Save1Click);
-  SaveAs1 = MenuItem(File1, "SaveAs1", "名前を付けて保存(&A)", &TForm1::SaveAs1Click);
-  File1->addSeparator();
-  Print1 = MenuItem(File1, "Print1", "印刷(&P)", &TForm1::Print1Click);
-  File1->addSeparator();
-  N14 = File1->addMenu("開き直す");
-  N14->setObjectName("N14");
+  d->File1 = menuBar()->addMenu("ファイル(&F)");
+  d->File1->setObjectName("File1");
+  connect(d->File1, &QMenu::aboutToShow, this, Handler(this, &TForm1::File1Click, d->File1));
+  d->Open1 = MenuItem(d->File1, "Open1", "開く(&O)", &TForm1::Open1Click);
+  d->Save1 = MenuItem(d->File1, "Save1", "上書き保存(&S)", &TForm1::Save1Click);
+  d->SaveAs1 = MenuItem(d->File1, "SaveAs1", "名前を付けて保存(&A)", &TForm1::SaveAs1Click);
+  d->File1->addSeparator();
+  d->Print1 = MenuItem(d->File1, "Print1", "印刷(&P)", &TForm1::Print1Click);
+  d->File1->addSeparator();
+  d->N14 = d->File1->addMenu("開き直す");
+  d->N14->setObjectName("N14");
   for (int i = 0; i < 10; ++i) {
-    ReopenItems[i] = N14->addAction(QString());
-    ReopenItems[i]->setObjectName(QString("fmenu%1").arg(i));
-    ReopenItems[i]->setVisible(false);
-    connect(ReopenItems[i], &QAction::triggered, this, Handler(this, &TForm1::fmenu0Click, ReopenItems[i]));
+    d->ReopenItems[i] = d->N14->addAction(QString());
+    d->ReopenItems[i]->setObjectName(QString("fmenu%1").arg(i));
+    d->ReopenItems[i]->setVisible(false);
+    connect(d->ReopenItems[i], &QAction::triggered, this, Handler(this, &TForm1::fmenu0Click, d->ReopenItems[i]));
   }
-  fmenuC = MenuItem(N14, "fmenuC", "(履歴のクリア)", &TForm1::fmenuCClick);
-  fmenuC->setVisible(false);
-  File1->addSeparator();
-  Exit1 = MenuItem(File1, "Exit1", "終了(&X)", &TForm1::Exit1Click);
+  d->fmenuC = MenuItem(d->N14, "fmenuC", "(履歴のクリア)", &TForm1::fmenuCClick);
+  d->fmenuC->setVisible(false);
+  d->File1->addSeparator();
+  d->Exit1 = MenuItem(d->File1, "Exit1", "終了(&X)", &TForm1::Exit1Click);
 
-  Edit1 = menuBar()->addMenu("編集(&E)");
-  Edit1->setObjectName("Edit1");
-  connect(Edit1, &QMenu::aboutToShow, this, Handler(this, &TForm1::Edit1Click, Edit1));
-  MenuUndo1 = MenuItem(Edit1, "MenuUndo1", "元に戻す", &TForm1::CmdUnDoClick);
-  MenuUndo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  MenuRedo1 = MenuItem(Edit1, "MenuRedo1", "やり直し", &TForm1::CmdReDoClick);
-  MenuRedo1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+  d->Edit1 = menuBar()->addMenu("編集(&E)");
+  d->Edit1->setObjectName("Edit1");
+  connect(d->Edit1, &QMenu::aboutToShow, this, Handler(this, &TForm1::Edit1Click, d->Edit1));
+  d->MenuUndo1 = MenuItem(d->Edit1, "MenuUndo1", "元に戻す", &TForm1::CmdUnDoClick);
+  d->MenuUndo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  d->MenuRedo1 = MenuItem(d->Edit1, "MenuRedo1", "やり直し", &TForm1::CmdReDoClick);
+  d->MenuRedo1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
   // A disabled item's shortcut does not fire, so the items follow the buttons at every change,
   // not only when the menu opens.
-  FollowEnabled(MenuUndo1, CmdUnDo);
-  FollowEnabled(MenuRedo1, CmdReDo);
+  FollowEnabled(d->MenuUndo1, d->CmdUnDo);
+  FollowEnabled(d->MenuRedo1, d->CmdReDo);
   BuildClipboardMenus();
 
-  Insert1 = menuBar()->addMenu("挿入(&I)");
-  Insert1->setObjectName("Insert1");
-  DrawText = MenuItem(Insert1, "DrawText", "文字埋め込み", &TForm1::DrawTextClick);
-  ShotDate1 = MenuItem(Insert1, "ShotDate1", "撮影日付の埋め込み", &TForm1::ShotDateClick);
-  ShotDate1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-  ShotDate2 = MenuItem(Insert1, "ShotDate2", "撮影日時の埋め込み", &TForm1::ShotDateClick);
-  ShotDate2->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
-  ShotDate1999 = MenuItem(Insert1, "ShotDate1999", "撮影日付の入力", &TForm1::ShotDateEnterClick);
-  ShotDate1999->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  d->Insert1 = menuBar()->addMenu("挿入(&I)");
+  d->Insert1->setObjectName("Insert1");
+  d->DrawText = MenuItem(d->Insert1, "DrawText", "文字埋め込み", &TForm1::DrawTextClick);
+  d->ShotDate1 = MenuItem(d->Insert1, "ShotDate1", "撮影日付の埋め込み", &TForm1::ShotDateClick);
+  d->ShotDate1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  d->ShotDate2 = MenuItem(d->Insert1, "ShotDate2", "撮影日時の埋め込み", &TForm1::ShotDateClick);
+  d->ShotDate2->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
+  d->ShotDate1999 = MenuItem(d->Insert1, "ShotDate1999", "撮影日付の入力", &TForm1::ShotDateEnterClick);
+  d->ShotDate1999->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
-  Help1 = menuBar()->addMenu("ヘルプ(&H)");
-  Help1->setObjectName("Help1");
+  d->Help1 = menuBar()->addMenu("ヘルプ(&H)");
+  d->Help1->setObjectName("Help1");
   BuildHelpMenu();
 }
 
 void TForm1::SyncReopenMenu() {
   for (int i = 0; i < 10; ++i) {
-    const TReopenItem& item = Reopen.Items[i];
-    ReopenItems[i]->setText(QString::fromStdString(item.Caption).replace('&', "&&"));
-    ReopenItems[i]->setVisible(item.Visible);
-    ReopenItems[i]->setEnabled(item.Enabled);
+    const TReopenItem& item = d->Reopen.Items[i];
+    d->ReopenItems[i]->setText(QString::fromStdString(item.Caption).replace('&', "&&"));
+    d->ReopenItems[i]->setVisible(item.Visible);
+    d->ReopenItems[i]->setEnabled(item.Enabled);
   }
-  fmenuC->setVisible(Reopen.ClearVisible);
+  d->fmenuC->setVisible(d->Reopen.ClearVisible);
 }
 
 void TForm1::AddToReopenList(const std::string& name) {
-  Reopen.Add(name);
+  d->Reopen.Add(name);
   SyncReopenMenu();
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/ApUnit1Private.h"
 #include "forms/apunit1/model/ApUnit1Clipboard.h"
 #include "imgtools/ImgtoolsPaste.h"
 #include "jpegexif/Jpegexif.h"
@@ -70,47 +71,47 @@ bool ClipboardPictureOrMessage(TBitmap& picture) {
 
 void TForm1::BuildClipboardBar(QHBoxLayout* bar) {
   bar->addSpacing(8);
-  ImageM = MakePreview(Panel2, "ImageM", "メモリー", "メモリーの画像（クリックで呼び出し）");
-  ExchangeMem1 = new TClickLabel("⇔", Panel2);
-  ExchangeMem1->setObjectName("ExchangeMem1");
-  QFont bold = ExchangeMem1->font();
+  d->ImageM = MakePreview(d->Panel2, "ImageM", "メモリー", "メモリーの画像（クリックで呼び出し）");
+  d->ExchangeMem1 = new TClickLabel("⇔", d->Panel2);
+  d->ExchangeMem1->setObjectName("ExchangeMem1");
+  QFont bold = d->ExchangeMem1->font();
   bold.setBold(true);
   bold.setUnderline(true);
-  ExchangeMem1->setFont(bold);
-  ExchangeMem1->setCursor(Qt::PointingHandCursor);
-  ExchangeMem1->setToolTip("メモリーとクリップボードの画像を入れ替えます");
-  ExchangeMem1->setAccessibleName(ExchangeMem1->text());
-  ExchangeMem1->setAccessibleDescription(ExchangeMem1->toolTip());
-  ImageC = MakePreview(Panel2, "ImageC", "クリップボード",
+  d->ExchangeMem1->setFont(bold);
+  d->ExchangeMem1->setCursor(Qt::PointingHandCursor);
+  d->ExchangeMem1->setToolTip("メモリーとクリップボードの画像を入れ替えます");
+  d->ExchangeMem1->setAccessibleName(d->ExchangeMem1->text());
+  d->ExchangeMem1->setAccessibleDescription(d->ExchangeMem1->toolTip());
+  d->ImageC = MakePreview(d->Panel2, "ImageC", "クリップボード",
                        "クリップボードの画像（クリックで画像と同じ大きさの切り出し範囲）");
-  bar->addWidget(ImageM);
-  bar->addWidget(ExchangeMem1);
-  bar->addWidget(ImageC);
-  connect(ImageM, &TClickLabel::clicked, this, Handler(this, &TForm1::MemoryRecallClick, ImageM));
-  connect(ExchangeMem1, &TClickLabel::clicked, this, Handler(this, &TForm1::ExchangeMem1Click, ExchangeMem1));
-  connect(ImageC, &TClickLabel::clicked, this, Handler(this, &TForm1::ImageCClick, ImageC));
+  bar->addWidget(d->ImageM);
+  bar->addWidget(d->ExchangeMem1);
+  bar->addWidget(d->ImageC);
+  connect(d->ImageM, &TClickLabel::clicked, this, Handler(this, &TForm1::MemoryRecallClick, d->ImageM));
+  connect(d->ExchangeMem1, &TClickLabel::clicked, this, Handler(this, &TForm1::ExchangeMem1Click, d->ExchangeMem1));
+  connect(d->ImageC, &TClickLabel::clicked, this, Handler(this, &TForm1::ImageCClick, d->ImageC));
 
   // The four pattern pastes in a row under their label.
   bar->addSpacing(8);
   auto* column = new QVBoxLayout;
   column->setSpacing(0);
-  LbTransparentPaste = new QLabel("透過貼り付け", Panel2);
-  LbTransparentPaste->setObjectName("LbTransparentPaste");
-  LbTransparentPaste->setStyleSheet("font-size: 11px");
-  column->addWidget(LbTransparentPaste);
+  d->LbTransparentPaste = new QLabel("透過貼り付け", d->Panel2);
+  d->LbTransparentPaste->setObjectName("LbTransparentPaste");
+  d->LbTransparentPaste->setStyleSheet("font-size: 11px");
+  column->addWidget(d->LbTransparentPaste);
   auto* row = new QHBoxLayout;
   row->setSpacing(2);
   struct Button {
     TSpeedButton** button;
     const char *name, *caption, *hint;
   } const buttons[] = {
-      {&CmdPaste0, "CmdPaste0", "0", "透過貼り付け（全体を一様に）"},
-      {&CmdPaste1, "CmdPaste1", "1", "透過貼り付け（縁をぼかした四角）"},
-      {&CmdPaste2, "CmdPaste2", "2", "透過貼り付け（角を丸く）"},
-      {&CmdPaste3, "CmdPaste3", "3", "透過貼り付け（楕円）"},
+      {&d->CmdPaste0, "CmdPaste0", "0", "透過貼り付け（全体を一様に）"},
+      {&d->CmdPaste1, "CmdPaste1", "1", "透過貼り付け（縁をぼかした四角）"},
+      {&d->CmdPaste2, "CmdPaste2", "2", "透過貼り付け（角を丸く）"},
+      {&d->CmdPaste3, "CmdPaste3", "3", "透過貼り付け（楕円）"},
   };
-  for (const Button& d : buttons) {
-    TSpeedButton* b = *d.button = MakeButton<TSpeedButton>(Panel2, d.name, d.caption, d.hint);
+  for (const Button& e : buttons) {
+    TSpeedButton* b = *e.button = MakeButton<TSpeedButton>(d->Panel2, e.name, e.caption, e.hint);
     b->setFixedSize(28, 28);
     b->setAutoRaise(true);
     connect(b, &QToolButton::clicked, this, Handler(this, &TForm1::CmdPaste1Click, b));
@@ -121,46 +122,46 @@ void TForm1::BuildClipboardBar(QHBoxLayout* bar) {
 }
 
 void TForm1::BuildClipboardMenus() {
-  Edit1->addSeparator();
-  CopyClear = MenuItem(Edit1, "CopyClear", "切り取りコピー、消去", &TForm1::Copy1Click, Qt::CTRL | Qt::Key_X);
-  Copy1 = MenuItem(Edit1, "Copy1", "切り取りコピー", &TForm1::Copy1Click, Qt::CTRL | Qt::Key_C);
-  Paste1 = MenuItem(Edit1, "Paste1", "貼り付け", &TForm1::Paste1Click, Qt::CTRL | Qt::Key_V);
-  Paste2 = MenuItem(Edit1, "Paste2", "貼り付け・4角透過色", &TForm1::Paste1Click, Qt::CTRL | Qt::Key_B);
-  Paste2->setToolTip("４角が同じ色ならこの色を透過色と扱います");
-  Paste2->setStatusTip(Paste2->toolTip());
-  Edit1->setToolTipsVisible(true);
-  Edit1->addSeparator();
-  MemorySave = MenuItem(Edit1, "MemorySave", "メモリー・保存", &TForm1::MemorySaveClick, Qt::CTRL | Qt::ALT | Qt::Key_C);
-  MemoryRecall =
-      MenuItem(Edit1, "MemoryRecall", "メモリー・呼出", &TForm1::MemoryRecallClick, Qt::CTRL | Qt::ALT | Qt::Key_V);
-  Edit1->addSeparator();
-  PasteRight1 = MenuItem(Edit1, "PasteRight1", "右に貼り付け", &TForm1::PasteRight1Click, Qt::CTRL | Qt::Key_R);
-  PasteRight2 = MenuItem(Edit1, "PasteRight2", "右に貼り付け(等高)", &TForm1::PasteRight2Click);
+  d->Edit1->addSeparator();
+  d->CopyClear = MenuItem(d->Edit1, "CopyClear", "切り取りコピー、消去", &TForm1::Copy1Click, Qt::CTRL | Qt::Key_X);
+  d->Copy1 = MenuItem(d->Edit1, "Copy1", "切り取りコピー", &TForm1::Copy1Click, Qt::CTRL | Qt::Key_C);
+  d->Paste1 = MenuItem(d->Edit1, "Paste1", "貼り付け", &TForm1::Paste1Click, Qt::CTRL | Qt::Key_V);
+  d->Paste2 = MenuItem(d->Edit1, "Paste2", "貼り付け・4角透過色", &TForm1::Paste1Click, Qt::CTRL | Qt::Key_B);
+  d->Paste2->setToolTip("４角が同じ色ならこの色を透過色と扱います");
+  d->Paste2->setStatusTip(d->Paste2->toolTip());
+  d->Edit1->setToolTipsVisible(true);
+  d->Edit1->addSeparator();
+  d->MemorySave = MenuItem(d->Edit1, "MemorySave", "メモリー・保存", &TForm1::MemorySaveClick, Qt::CTRL | Qt::ALT | Qt::Key_C);
+  d->MemoryRecall =
+      MenuItem(d->Edit1, "MemoryRecall", "メモリー・呼出", &TForm1::MemoryRecallClick, Qt::CTRL | Qt::ALT | Qt::Key_V);
+  d->Edit1->addSeparator();
+  d->PasteRight1 = MenuItem(d->Edit1, "PasteRight1", "右に貼り付け", &TForm1::PasteRight1Click, Qt::CTRL | Qt::Key_R);
+  d->PasteRight2 = MenuItem(d->Edit1, "PasteRight2", "右に貼り付け(等高)", &TForm1::PasteRight2Click);
   // The menu shows whether there is a picture to paste; once it is closed, Ctrl+V and Ctrl+B work
   // again (a disabled item's shortcut does not fire) and tell when there is none.
-  connect(Edit1, &QMenu::aboutToHide, this, [this] {
-    Paste1->setEnabled(true);
-    Paste2->setEnabled(true);
+  connect(d->Edit1, &QMenu::aboutToHide, this, [this] {
+    d->Paste1->setEnabled(true);
+    d->Paste2->setEnabled(true);
   });
 
   // The view's pop-up menu opens where the right button is let go, also after a frame move.
-  Paint1PopupMenu = new QMenu(PaintBox1);
-  Paint1PopupMenu->setObjectName("Paint1PopupMenu");
-  PAint1Copy = MenuItem(Paint1PopupMenu, "PAint1Copy", "コピー", &TForm1::Copy1Click);
-  Paint1Past = MenuItem(Paint1PopupMenu, "Paint1Past", "貼り付け", &TForm1::Paste1Click);
-  connect(Paint1PopupMenu, &QMenu::aboutToShow, this,
-          Handler(this, &TForm1::Paint1PopupMenuPopup, Paint1PopupMenu));
-  PaintBox1->OnMouseUp = [this, viewUp = PaintBox1->OnMouseUp](Qt::MouseButton b, int x, int y) {
+  d->Paint1PopupMenu = new QMenu(d->PaintBox1);
+  d->Paint1PopupMenu->setObjectName("Paint1PopupMenu");
+  d->PAint1Copy = MenuItem(d->Paint1PopupMenu, "PAint1Copy", "コピー", &TForm1::Copy1Click);
+  d->Paint1Past = MenuItem(d->Paint1PopupMenu, "Paint1Past", "貼り付け", &TForm1::Paste1Click);
+  connect(d->Paint1PopupMenu, &QMenu::aboutToShow, this,
+          Handler(this, &TForm1::Paint1PopupMenuPopup, d->Paint1PopupMenu));
+  d->PaintBox1->OnMouseUp = [this, viewUp = d->PaintBox1->OnMouseUp](Qt::MouseButton b, int x, int y) {
     viewUp(b, x, y);
-    if (b == Qt::RightButton) Paint1PopupMenu->popup(PaintBox1->mapToGlobal(QPoint(x, y)));
+    if (b == Qt::RightButton) d->Paint1PopupMenu->popup(d->PaintBox1->mapToGlobal(QPoint(x, y)));
   };
 }
 
-void TForm1::Paint1PopupMenuPopup(QObject*) { Paint1Past->setEnabled(ClipboardHasPicture()); }
+void TForm1::Paint1PopupMenuPopup(QObject*) { d->Paint1Past->setEnabled(ClipboardHasPicture()); }
 
-void TForm1::ShowClipboardPreview(const TBitmap* picture) { ImageC->setPixmap(Preview(picture)); }
+void TForm1::ShowClipboardPreview(const TBitmap* picture) { d->ImageC->setPixmap(Preview(picture)); }
 
-void TForm1::ShowMemoryPreview() { ImageM->setPixmap(Preview(MemoryBitmap.get())); }
+void TForm1::ShowMemoryPreview() { d->ImageM->setPixmap(Preview(d->Work.Memory())); }
 
 void TForm1::ClipboardPreviewRefresh() {
   TBitmap picture;
@@ -169,43 +170,33 @@ void TForm1::ClipboardPreviewRefresh() {
 
 void TForm1::Copy1Click(QObject* Sender) {
   THourGlassCursor hourGlass;
-  TBitmap copy;
-  CopyFramed(copy, WorkBitmap, CutRect);
-  if (CbxEllip->isChecked()) FillOutsideEllipse(copy, 0x00FFFFFF);
+  const TBitmap copy = d->Work.Copy(d->CbxEllip->isChecked());
   SetClipboardPicture(copy);
-  CopyOriginRect = CopyOriginAfterCopy(CutRect, CopyOriginRect, WorkBitmap.Width(), WorkBitmap.Height());
   ShowClipboardPreview(&copy);
-  if (Sender == CopyClear) {
-    // Always the whole rectangle, also with the ellipse.
-    EraseFrame(WorkBitmap, CutRect);
-    PushUndo(false);
-    ShowPicture(false);
-  }
+  if (Sender == d->CopyClear) Show(d->Work.EraseFrame());
 }
 
 void TForm1::Paste1Click(QObject* Sender) {
   TBitmap picture;
   if (!ClipboardPictureOrMessage(picture)) return;
-  WorkBitmap.SetPixelFormat(pf32bit);
-  if (FrameIsWholePicture(CutRect, WorkBitmap.Width(), WorkBitmap.Height()) && !CbxEllip->isChecked()) {
-    // A new picture, named in the folder of the last one and shot now.
-    RunWholePicture(
-        [&] {
-          WorkBitmap.Swap(picture);
-          // The list empties with its thumbnails and its count.
-          FileList1->clear();
-          Thumbs.SyncThumbIndex({});
-          ShowFileCount();
-          FileNames.CurrentFileName = files::ExtractFilePath(FileNames.CurrentFileName) + "New.jpg";
-          std::snprintf(Info.ShotDate, sizeof Info.ShotDate, "%s", DateTimeToShotDate(TheUi().Now()).c_str());
-        },
-        true);
+  const TBitmap& bmp = d->Work.Bitmap();
+  if (FrameIsWholePicture(d->Work.Frame(), bmp.Width(), bmp.Height()) && !d->CbxEllip->isChecked()) {
+    // A new picture, named in the folder of the last one and shot now; the list empties with
+    // its thumbnails and its count.
+    THourGlassCursor hourGlass;
+    const TChange c = d->Work.TakeNew(std::move(picture), TheUi().Now());
+    d->FileList1->clear();
+    d->Thumbs.SyncThumbIndex({});
+    ShowFileCount();
+    Show(c);
     return;
   }
   THourGlassCursor hourGlass;
-  PasteIntoFrame(WorkBitmap, CutRect, CbxEllip->isChecked(), TheUi().Modifiers().Alt, Sender == Paste2, picture);
-  PushUndo(false);
-  ShowPicture(false);
+  const bool ellipse = d->CbxEllip->isChecked(), outside = TheUi().Modifiers().Alt;
+  const bool cornerKey = Sender == d->Paste2;
+  Show(d->Work.ApplyWhole(
+      [&](TBitmap& b, TRect& frame) { PasteIntoFrame(b, frame, ellipse, outside, cornerKey, picture); },
+      TFrameAfter::Kept));
 }
 
 void TForm1::PasteRight1Click(QObject*) { PasteBeside(PasteRight); }
@@ -215,45 +206,35 @@ void TForm1::PasteRight2Click(QObject*) { PasteBeside(PasteRightEqualHeight); }
 void TForm1::PasteBeside(void (*paste)(TBitmap& bmp, TBitmap& pic)) {
   TBitmap picture;
   if (!ClipboardPictureOrMessage(picture)) return;
-  RunWholePicture(
-      [&] {
-        if (WorkBitmap.Empty()) WorkBitmap.Swap(picture);
-        else paste(WorkBitmap, picture);
+  THourGlassCursor hourGlass;
+  Show(d->Work.ApplyWhole(
+      [&](TBitmap& bmp, TRect&) {
+        if (bmp.Empty()) bmp.Swap(picture);
+        else paste(bmp, picture);
       },
-      true);
+      TFrameAfter::Whole));
 }
 
 void TForm1::MemorySaveClick(QObject*) {
-  if (!MemoryBitmap) MemoryBitmap = std::make_unique<TBitmap>();
-  CopyFramed(*MemoryBitmap, WorkBitmap, CutRect);
-  MemorySourceRect = CutRect;
+  d->Work.MemorySave();
   ShowMemoryPreview();
 }
 
 void TForm1::MemoryRecallClick(QObject*) {
-  if (!MemoryBitmap) {
+  if (!d->Work.Memory()) {
     TheUi().ShowMessage("メモリー(Ctrl+Alt+C)画像はありません.");
     return;
   }
-  WorkBitmap.Assign(*MemoryBitmap);
-  // The source frame belongs to the picture the memory was taken from: the frame becomes the
-  // whole recalled picture, as after the other pastes of a whole picture.
-  CutRect = {0, 0, WorkBitmap.Width(), WorkBitmap.Height()};
-  PushUndo(false);
-  ShowPicture(false);
+  Show(d->Work.MemoryRecall());
 }
 
 void TForm1::ExchangeMem1Click(QObject*) {
   auto picture = std::make_unique<TBitmap>();
   if (!GetClipboardPicture(*picture)) return;
-  std::unique_ptr<TBitmap> old = std::move(MemoryBitmap);
-  const TRect oldSource = MemorySourceRect;
-  MemoryBitmap = std::move(picture);
-  MemorySourceRect = CopyOriginRect;
+  const std::unique_ptr<TBitmap> old = d->Work.ExchangeMemory(std::move(picture));
   ShowMemoryPreview();
   if (!old) return;
   SetClipboardPicture(*old);
-  CopyOriginRect = oldSource;
   ShowClipboardPreview(old.get());
 }
 
@@ -262,18 +243,16 @@ void TForm1::ImageCClick(QObject*) {
   const bool has = GetClipboardPicture(picture);
   ShowClipboardPreview(has ? &picture : nullptr);
   if (!has) return;
-  CutRect = ClipboardPictureFrame(picture.Width(), picture.Height(), WorkBitmap.Width(), WorkBitmap.Height(),
-                                  CopyOriginRect);
+  d->Work.FrameClipboardPicture(picture.Width(), picture.Height());
   RedrawFrame();
 }
 
 void TForm1::CmdPaste1Click(QObject* Sender) {
   TBitmap picture;
   if (!GetClipboardPicture(picture)) return;
-  const int pattern = Sender == CmdPaste1 ? 1 : Sender == CmdPaste2 ? 2 : Sender == CmdPaste3 ? 3 : 0;
+  const int pattern = Sender == d->CmdPaste1 ? 1 : Sender == d->CmdPaste2 ? 2 : Sender == d->CmdPaste3 ? 3 : 0;
   THourGlassCursor hourGlass;
   // A frame of one pixel's width or height is refused: no change, no history step.
-  if (!PatternPaste(WorkBitmap, CutRect, pattern, picture)) return;
-  PushUndo(false);
-  ShowPicture(false);
+  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect& frame) { return PatternPaste(bmp, frame, pattern, picture); },
+                          TFrameAfter::Kept));
 }

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/ApUnit1Private.h"
 #include "forms/apunit1/model/ApUnit1CutWork.h"
 #include "forms/unitcut/Unitcut.h"
 #include "forms/unitcut/model/UnitcutSize.h"
@@ -18,63 +19,52 @@ QString SizeLabel(int w, int h, bool starsForZero) {
   auto side = [&](int v) { return v == 0 && starsForZero ? QString("**") : QString::number(v); };
   return "W" + side(w) + "：H" + side(h);
 }
-int NumberIn(const QLineEdit* e) { return ReadSizeNumber(e->text().toStdString()); }
 }  // namespace
 
 void TForm1::BtnSrcCutSizeClick(QObject* Sender) {
-  FormCut->setWindowTitle("切り取りサイズの縦横比");
-  FormCut->EditW->setText(QString::number(Cut.SrcRatioW));
-  FormCut->EditH->setText(QString::number(Cut.SrcRatioH));
-  FormCut->cbxAnyTime->hide();
-  if (Sender && TheUi().ShowModal(*FormCut) == mrOk) {
-    Cut.SrcRatioW = NumberIn(FormCut->EditW);
-    Cut.SrcRatioH = NumberIn(FormCut->EditH);
-    CutRect = FitFrameToRatio(CutRect, Cut.SrcRatioW, Cut.SrcRatioH, WorkBitmap.Width(), WorkBitmap.Height());
-    RedrawFrame();
+  if (Sender) {
+    if (const auto e = d->FormCut->Run("切り取りサイズの縦横比", d->Cut.SrcRatioW, d->Cut.SrcRatioH)) {
+      d->Cut.SrcRatioW = e->W;
+      d->Cut.SrcRatioH = e->H;
+      const TBitmap& picture = d->Work.Bitmap();
+      d->Work.SetFrame(
+          FitFrameToRatio(d->Work.Frame(), e->W, e->H, picture.Width(), picture.Height()));
+      RedrawFrame();
+    }
   }
-  const bool ratio = int64_t(Cut.SrcRatioW) * Cut.SrcRatioH != 0;
-  lbSrcCutSize->setText(ratio ? SizeLabel(Cut.SrcRatioW, Cut.SrcRatioH, false) : QString("比率の指定なし"));
+  const bool ratio = int64_t(d->Cut.SrcRatioW) * d->Cut.SrcRatioH != 0;
+  d->lbSrcCutSize->setText(ratio ? SizeLabel(d->Cut.SrcRatioW, d->Cut.SrcRatioH, false) : QString("比率の指定なし"));
 }
 
 void TForm1::lbSrcCutSizeClick(QObject*) {
-  Cut.SrcRatioW = Cut.SrcRatioH = 0;
-  lbSrcCutSize->setText("比率の指定なし");
+  d->Cut.SrcRatioW = d->Cut.SrcRatioH = 0;
+  d->lbSrcCutSize->setText("比率の指定なし");
 }
 
 void TForm1::BtnDstCutSizeClick(QObject* Sender) {
   if (Sender) {
-    FormCut->setWindowTitle("切取り後のサイズ");
-    FormCut->EditW->setText(QString::number(Cut.DstWidth));
-    FormCut->EditH->setText(QString::number(Cut.DstHeight));
-    FormCut->cbxAnyTime->setChecked(Cut.AskSizeEveryCut);
-    FormCut->cbxAnyTime->show();
-    if (TheUi().ShowModal(*FormCut) == mrOk) {
-      Cut.DstWidth = NumberIn(FormCut->EditW);
-      Cut.DstHeight = NumberIn(FormCut->EditH);
-      Cut.AskSizeEveryCut = FormCut->cbxAnyTime->isChecked();
+    if (const auto e = d->FormCut->Run("切取り後のサイズ", d->Cut.DstWidth, d->Cut.DstHeight, d->Cut.AskSizeEveryCut)) {
+      d->Cut.DstWidth = e->W;
+      d->Cut.DstHeight = e->H;
+      d->Cut.AskSizeEveryCut = e->AnyTime;
     }
   }
-  const bool size = Cut.DstWidth != 0 || Cut.DstHeight != 0;
-  lbDstCutSize->setText(size ? SizeLabel(Cut.DstWidth, Cut.DstHeight, true) : QString("サイズ指定なし"));
+  const bool size = d->Cut.DstWidth != 0 || d->Cut.DstHeight != 0;
+  d->lbDstCutSize->setText(size ? SizeLabel(d->Cut.DstWidth, d->Cut.DstHeight, true) : QString("サイズ指定なし"));
 }
 
 void TForm1::lbDstCutSizeClick(QObject*) {
-  Cut.DstWidth = Cut.DstHeight = 0;
-  lbDstCutSize->setText("サイズ指定なし");
+  d->Cut.DstWidth = d->Cut.DstHeight = 0;
+  d->lbDstCutSize->setText("サイズ指定なし");
 }
 
-void TForm1::CmdCutExecClick(QObject*) { ExecuteCut(Cut.AskSizeEveryCut); }
+void TForm1::CmdCutExecClick(QObject*) { ExecuteCut(d->Cut.AskSizeEveryCut); }
 
 void TForm1::ExecuteCut(bool askSize) {
-  if (askSize) BtnDstCutSizeClick(BtnDstCutSize);
+  if (askSize) BtnDstCutSizeClick(d->BtnDstCutSize);
   THourGlassCursor hourGlass;
-  if (CutAndResize()) {
-    PushUndo(true);
-    CbxEllip->setChecked(false);
-    ShowPicture(true);
-  }
-}
-
-bool TForm1::CutAndResize() {
-  return CutToFrame(WorkBitmap, CutRect, Cut.DstWidth, Cut.DstHeight, CbxEllip->isChecked());
+  const TChange c = d->Work.Cut(d->Cut.DstWidth, d->Cut.DstHeight, d->CbxEllip->isChecked());
+  if (!c.Any()) return;
+  d->CbxEllip->setChecked(false);
+  Show(c);
 }

@@ -1,11 +1,11 @@
-// TForm1: the shot-date entry window's hand-over — it edits the picture's shot date in place,
-// and the status line shows the result.
+// TForm1: the shot-date entry window's hand-over — it edits the picture's shot date, and the
+// status line shows the result.
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/ApUnit1Private.h"
 #include "forms/unitdateenter/Unitdateenter.h"
-#include "platform/Ui.h"
 
 void TForm1::ShotDateEnterClick(QObject*) {
-  fmDateEnter->Target = &Info.ShotDate;
-  TheUi().ShowModal(*fmDateEnter);
+  if (const std::optional<std::string> text = d->fmDateEnter->Run(d->Work.Info().ShotDate))
+    Show(d->Work.SetShotDate(*text));
   DrawCutFrame();
 }

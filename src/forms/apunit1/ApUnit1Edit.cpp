@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/ApUnit1Private.h"
 #include "forms/apunit1/model/ApUnit1HomePage.h"
 #include "imgtools/Imgtools.h"
 #include "platform/Ui.h"
@@ -13,22 +14,11 @@
 
 void TForm1::RunEffect(const std::function<void(const EffectArgs&)>& op, int runs) {
   THourGlassCursor hourGlass;
-  for (int i = 0; i < runs; ++i) op({WorkBitmap, CutRect, CbxEllip->isChecked(), TheUi().Modifiers().Alt});
-  PushUndo(false);
-  ShowPicture(false);
-}
-
-void TForm1::RunWholePicture(const std::function<void()>& op, bool resetFrame) {
-  THourGlassCursor hourGlass;
-  op();
-  // Recorded with the frame it is shown with: a frame kept from before a turn or a scaling
-  // would not fit the new picture when undo or redo comes back to this step.
-  PushUndo(resetFrame);
-  ShowPicture(resetFrame);
+  Show(d->Work.ApplyEffect(op, d->CbxEllip->isChecked(), TheUi().Modifiers().Alt, runs));
 }
 
 void TForm1::CmdConttastUpDownClick(QObject* Sender) {
-  if (Sender == CmdConttastUp) RunEffect([](const EffectArgs& a) { ContrastUp(a, 1.11); });
+  if (Sender == d->CmdConttastUp) RunEffect([](const EffectArgs& a) { ContrastUp(a, 1.11); });
   else RunEffect(DarkContrast);
 }
 
@@ -46,11 +36,11 @@ void TForm1::BtnSharpClick(QObject*) {
 
 void TForm1::CmdColorNegClick(QObject* Sender) {
   ShowHourGlass();
-  if (Sender == CmdMonoTone) {
+  if (Sender == d->CmdMonoTone) {
     RunEffect(GreyScale);
-  } else if (Sender == CmdColorBibun) {
+  } else if (Sender == d->CmdColorBibun) {
     RunEffect(EdgeRelief);
-  } else if (Sender == CmdWhiteBlack) {
+  } else if (Sender == d->CmdWhiteBlack) {
     RunEffect(WhiteBlackSwap);
   } else {
     // The whiteboard works on the frame as a rectangle, never outside it.
@@ -61,55 +51,63 @@ void TForm1::CmdColorNegClick(QObject* Sender) {
 void TForm1::CmdColor1bitClick(QObject*) { RunEffect(ErrorDiffusion); }
 
 void TForm1::CmdToppan1bitClick(QObject*) {
+  THourGlassCursor hourGlass;
   // The frame shrinks to whole 4 × 4 blocks and stays so.
-  RunEffect([this](const EffectArgs& a) { Letterpress(a.Bmp, CutRect, a.Ellipse); });
+  const bool ellipse = d->CbxEllip->isChecked();
+  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect& frame) { Letterpress(bmp, frame, ellipse); }, TFrameAfter::Kept));
 }
 
 void TForm1::Cmd050mClick(QObject* Sender) {
   const int percent = static_cast<TSpeedButton*>(Sender)->Tag;
-  RunWholePicture([&] { ScaleByPercent(WorkBitmap, CutRect, percent); }, true);
+  THourGlassCursor hourGlass;
+  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect& frame) { ScaleByPercent(bmp, frame, percent); },
+                          TFrameAfter::Whole));
 }
 
 void TForm1::CmdMirrorClick(QObject*) {
-  RunWholePicture([&] { MirrorImage(WorkBitmap); }, true);
+  THourGlassCursor hourGlass;
+  Show(d->Work.ApplyWhole([](TBitmap& bmp, TRect&) { MirrorImage(bmp); }, TFrameAfter::Whole));
 }
 
 void TForm1::CmdRollLeftClick(QObject* Sender) {
-  RunWholePicture([&] { RotateQuarter(WorkBitmap, Sender == CmdRollLeft); }, true);
+  THourGlassCursor hourGlass;
+  const bool left = Sender == d->CmdRollLeft;
+  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect&) { RotateQuarter(bmp, left); }, TFrameAfter::Whole));
 }
 
 void TForm1::Cmd3DfutiClick(QObject*) {
-  RunWholePicture([&] { Border3D(WorkBitmap, 4); }, true);
+  THourGlassCursor hourGlass;
+  Show(d->Work.ApplyWhole([](TBitmap& bmp, TRect&) { Border3D(bmp, 4); }, TFrameAfter::Whole));
 }
 
 void TForm1::CmdYohakuClick(QObject* Sender) {
+  THourGlassCursor hourGlass;
   // The margin moves the frame with the picture; the right margin leaves it where it is.
-  if (Sender == CmdYohakuR) {
-    RunWholePicture([&] { AddRightMargin(WorkBitmap); }, false);
+  if (Sender == d->CmdYohakuR) {
+    Show(d->Work.ApplyWhole([](TBitmap& bmp, TRect&) { AddRightMargin(bmp); }, TFrameAfter::Kept));
   } else {
-    RunWholePicture([&] { AddMargin(WorkBitmap, CutRect, TheUi().Modifiers().Ctrl); }, false);
+    const bool blue = TheUi().Modifiers().Ctrl;
+    Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect& frame) { AddMargin(bmp, frame, blue); }, TFrameAfter::Kept));
   }
 }
 
 void TForm1::DrawTextClick(QObject*) {
-  std::string text = InsertTextMemory;
+  std::string text = d->InsertTextMemory;
   if (!TheUi().InputQuery("文字挿入", "挿入文字", text)) return;
-  InsertTextMemory = text;
+  d->InsertTextMemory = text;
   // Without a confirmed colour the picture's text colour stays as it was.
   std::optional<TColor> colour;
-  if (TColor c = ColorDialog1Color; TheUi().ColorDialog(c)) colour = ColorDialog1Color = c;
-  InsertText(WorkBitmap, CutRect, text, colour);
-  PushUndo(false);
-  ShowPicture(false);
+  if (TColor c = d->ColorDialog1Color; TheUi().ColorDialog(c)) colour = d->ColorDialog1Color = c;
+  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect& frame) { InsertText(bmp, frame, text, colour); },
+                          TFrameAfter::Kept));
 }
 
 void TForm1::ShotDateClick(QObject* Sender) {
-  if (Info.ShotDate[0] == '\0') return;
+  const char* shotDate = d->Work.Info().ShotDate;
+  if (shotDate[0] == '\0') return;
   THourGlassCursor hourGlass;
-  const QString shotDate = QString::fromUtf8(Info.ShotDate).left(Sender == ShotDate1 ? 10 : 19);
-  StampShotDate(WorkBitmap, shotDate.toStdString());
-  PushUndo(false);
-  ShowPicture(true);
+  const std::string stamp = QString::fromUtf8(shotDate).left(Sender == d->ShotDate1 ? 10 : 19).toStdString();
+  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect&) { StampShotDate(bmp, stamp); }, TFrameAfter::Whole));
 }
 
 void TForm1::lbHomePageClick(QObject*) { TheUi().ShellOpen(HomePageUrl()); }

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/ApUnit1Private.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
 #include "platform/Ui.h"
@@ -26,74 +27,62 @@ const char* const kOpenFilter =
 const char* const kSaveFilter = "ビットマップ (*.bmp)|*.bmp|ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|GIFﾌｧｲﾙ(*.gif)|*.gif";
 }  // namespace
 
-void TForm1::TakePicture() {
-  ResetUndo();
-  PushUndo(false);
-  CmdUnDo->setEnabled(false);
-  ShowPicture(true);
+void TForm1::TakePicture(TLoadedPicture picture, const std::string& name, TTakeWay way) {
+  Show(d->Work.Take(std::move(picture), name, way));
 }
 
-bool TForm1::LoadWorkPicture(const std::string& name) {
-  // Decode into a temporary so that a file that yields nothing leaves the current picture.
-  TBitmap picture;
-  PictureInfo info;
-  LoadPicture(picture, info, name);
-  if (picture.Empty()) {
-    TheUi().MessageBox(mtError, mbOK, name + "\nは画像として読み込めません。");
-    return false;
-  }
-  WorkBitmap.Swap(picture);
-  Info = info;
-  return true;
+std::optional<TLoadedPicture> TForm1::ReadPicture(const std::string& name) {
+  std::optional<TLoadedPicture> picture = ReadPictureFile(name);
+  if (!picture) TheUi().MessageBox(mtError, mbOK, name + "\nは画像として読み込めません。");
+  return picture;
 }
 
 void TForm1::File1Click(QObject*) {
-  const bool any = !WorkBitmap.Empty();
-  Save1->setEnabled(any);
-  SaveAs1->setEnabled(any);
-  Print1->setEnabled(any);
+  const bool any = !d->Work.Bitmap().Empty();
+  d->Save1->setEnabled(any);
+  d->SaveAs1->setEnabled(any);
+  d->Print1->setEnabled(any);
 }
 
 void TForm1::Open1Click(QObject*) {
-  PaintBox1->setEnabled(false);
-  TFileDialog d{"開く", FileNames.CurrentFolder, kOpenFilter, FileNames.OpenDialogFileName, "BMP", 1};
-  const bool chosen = TheUi().OpenPictureDialog(d);
+  d->PaintBox1->setEnabled(false);
+  const TFileNames& names = d->Work.Names();
+  TFileDialog dialog{"開く", names.CurrentFolder, kOpenFilter, names.OpenDialogFileName, "BMP", 1};
+  const bool chosen = TheUi().OpenPictureDialog(dialog);
   QApplication::processEvents();
   THourGlassCursor hourGlass;
   struct Finish {
-    TForm1* f;
+    TPaintBox* view;
     ~Finish() {
       QApplication::processEvents();
-      f->PaintBox1->setEnabled(true);
+      view->setEnabled(true);
     }
-  } finish{this};
-  if (chosen && LoadWorkPicture(d.FileName)) {
-    FileNames.SaveDialogFileName = FileNames.OpenDialogFileName = d.FileName;
-    FileNames.CurrentFileName = d.FileName;
-    FileNames.CurrentFolder = files::ExtractFilePath(d.FileName);
-    TakePicture();
-    AddToReopenList(FileNames.CurrentFileName);
+  } finish{d->PaintBox1};
+  if (chosen) {
+    if (std::optional<TLoadedPicture> picture = ReadPicture(dialog.FileName)) {
+      TakePicture(std::move(*picture), dialog.FileName, TTakeWay::Opened);
+      AddToReopenList(names.CurrentFileName);
+    }
   }
-  FillFileList(FileNames.CurrentFileName);
+  FillFileList(names.CurrentFileName);
 }
 
 void TForm1::HandleDropFiles(const std::vector<std::string>& names) {
   raise();
   activateWindow();
   for (const std::string& dropped : names) {
-    if (dropped.size() > 260 || !LoadWorkPicture(dropped)) continue;
+    if (dropped.size() > 260) continue;
+    std::optional<TLoadedPicture> picture = ReadPicture(dropped);
+    if (!picture) continue;
     std::string name = dropped;
-    if (!FileNames.CurrentFileName.empty() &&
-        files::ExtractFilePath(FileNames.CurrentFileName) != files::ExtractFilePath(name) &&
+    const std::string& current = d->Work.Names().CurrentFileName;
+    if (!current.empty() && files::ExtractFilePath(current) != files::ExtractFilePath(name) &&
         TheUi().MessageBox(mtConfirmation, mbYesNo, "フォルダーを切り替えますか？") == mrNo)
-      name = files::ExtractFilePath(FileNames.CurrentFileName) + files::ExtractFileName(name);
-    FileNames.SaveDialogFileName = name;
-    FileNames.CurrentFileName = name;
-    FileNames.CurrentFolder = files::ExtractFilePath(name);
-    TakePicture();
-    AddToReopenList(FileNames.CurrentFileName);
+      name = files::ExtractFilePath(current) + files::ExtractFileName(name);
+    TakePicture(std::move(*picture), name, TTakeWay::Dropped);
+    AddToReopenList(name);
   }
-  FillFileList(FileNames.CurrentFileName);
+  FillFileList(d->Work.Names().CurrentFileName);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* e) {
@@ -109,75 +98,68 @@ void TForm1::dropEvent(QDropEvent* e) {
 }
 
 void TForm1::Save1Click(QObject* Sender) {
-  if (FileNames.CurrentFileName.empty()) {
+  const std::string name = d->Work.Names().CurrentFileName;
+  if (name.empty()) {
     SaveAs1Click(Sender);
     return;
   }
-  const bool fresh = !files::FileExists(FileNames.CurrentFileName);
   THourGlassCursor hourGlass;
-  SaveWorkPicture(FileNames.CurrentFileName, fresh);
+  SaveWorkPicture(name, false);
 }
 
 void TForm1::SaveWorkPicture(const std::string& name, bool asNewPicture) {
-  // A declined overwrite or a read-only file returns here too, and the window then takes the
-  // name as well; an error leaves every name as it was.
-  SavePictureConfirmed(WorkBitmap, Info, name);
-  FileNames.CurrentFileName = name;
-  RefreshThumbOf(FileNames.CurrentFileName);
-  if (!asNewPicture) return;
-  // A picture saved under a new name starts its own history there.
-  FileNames.CurrentFolder = files::ExtractFilePath(FileNames.CurrentFileName);
-  FileNames.OpenDialogFileName = FileNames.SaveDialogFileName = FileNames.CurrentFileName;
-  setWindowTitle(QString::fromStdString(TitlePrefix + FileNames.CurrentFileName));
-  FillFileList(FileNames.CurrentFileName);
-  TakePicture();
+  const TChange c = asNewPicture ? d->Work.SaveAs(name) : d->Work.Save();
+  RefreshThumbOf(name);
+  if (!c.FileName) return;
+  FillFileList(name);
+  Show(c);
 }
 
 void TForm1::SaveAs1Click(QObject*) {
-  ChangeToFolder(FileNames.CurrentFolder);
-  const std::string ext = files::UpperCase(files::ExtractFileExt(FileNames.CurrentFileName));
-  if (ext == ".BMP") FileNames.SaveFilterIndex = 1;
-  else if (ext == ".JPG") FileNames.SaveFilterIndex = 2;
-  const std::string offered = files::ChangeFileExt(FileNames.SaveDialogFileName, "");
-  TFileDialog d{"", FileNames.CurrentFolder, kSaveFilter, offered, "BMP", FileNames.SaveFilterIndex};
-  const bool chosen = TheUi().SaveDialog(d);
+  const TFileNames& names = d->Work.Names();
+  ChangeToFolder(names.CurrentFolder);
+  const std::string ext = files::UpperCase(files::ExtractFileExt(names.CurrentFileName));
+  if (ext == ".BMP") d->SaveFilterIndex = 1;
+  else if (ext == ".JPG") d->SaveFilterIndex = 2;
+  const std::string offered = files::ChangeFileExt(names.SaveDialogFileName, "");
+  TFileDialog dialog{"", names.CurrentFolder, kSaveFilter, offered, "BMP", d->SaveFilterIndex};
+  const bool chosen = TheUi().SaveDialog(dialog);
   QApplication::processEvents();
   THourGlassCursor hourGlass;
   if (!chosen) return;
-  FileNames.SaveFilterIndex = d.FilterIndex;
-  SaveWorkPicture(d.FileName, true);
+  d->SaveFilterIndex = dialog.FilterIndex;
+  SaveWorkPicture(dialog.FileName, true);
 }
 
 void TForm1::Print1Click(QObject*) {
-  if (!TheUi().PrintDialog(*Printer)) return;
+  if (!TheUi().PrintDialog(*d->Printer)) return;
   THourGlassCursor hourGlass;
-  TPrintJob job(*Printer);
-  const int64_t W = WorkBitmap.Width(), H = WorkBitmap.Height();
+  TPrintJob job(*d->Printer);
+  const TBitmap& picture = d->Work.Bitmap();
+  const int64_t W = picture.Width(), H = picture.Height();
   const int64_t PW = job.PageWidth(), PH = job.PageHeight();
   if (W <= 0 || H <= 0) return;
   const TRect r = H * PW < W * PH ? TRect{0, 0, int(PW), int(H * PW / W)} : TRect{0, 0, int(W * PH / H), int(PH)};
-  job.Canvas().StretchDraw(r, WorkBitmap);
+  job.Canvas().StretchDraw(r, picture);
 }
 
 void TForm1::fmenu0Click(QObject* Sender) {
   const auto* item = qobject_cast<QAction*>(Sender);
   if (!item) return;
-  const auto it = std::find(ReopenItems.begin(), ReopenItems.end(), item);
-  if (it == ReopenItems.end()) return;
-  const std::string name = Reopen.Items[std::size_t(it - ReopenItems.begin())].Caption;
+  const auto it = std::find(d->ReopenItems.begin(), d->ReopenItems.end(), item);
+  if (it == d->ReopenItems.end()) return;
+  const std::string name = d->Reopen.Items[std::size_t(it - d->ReopenItems.begin())].Caption;
   if (!files::FileExists(name)) return;
-  AddToReopenList(FileNames.CurrentFileName);
+  AddToReopenList(d->Work.Names().CurrentFileName);
   THourGlassCursor hourGlass;
-  if (!LoadWorkPicture(name)) return;
-  FileNames.SaveDialogFileName = name;
-  FileNames.CurrentFileName = name;
-  FileNames.CurrentFolder = files::ExtractFilePath(name);
-  TakePicture();
-  FillFileList(FileNames.CurrentFileName);
+  std::optional<TLoadedPicture> picture = ReadPicture(name);
+  if (!picture) return;
+  TakePicture(std::move(*picture), name, TTakeWay::Reopened);
+  FillFileList(name);
 }
 
 void TForm1::fmenuCClick(QObject*) {
-  Reopen.Clear();
+  d->Reopen.Clear();
   SyncReopenMenu();
 }
 

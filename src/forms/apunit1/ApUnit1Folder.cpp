@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/ApUnit1Private.h"
 #include "forms/apunit1/ApUnit1Glyphs.h"
 #include "forms/apunit1/model/ApUnit1Folder.h"
 #include "pictureio/Pictureio.h"
@@ -42,7 +43,7 @@ TColor ToTColor(const QColor& c) { return RGB(uint8_t(c.red()), uint8_t(c.green(
 // size, as an owner-drawn list box of fixed rows draws on its canvas.
 class TFileListDelegate : public QAbstractItemDelegate {
  public:
-  explicit TFileListDelegate(TForm1& form) : QAbstractItemDelegate(form.FileList1), form_(form) {}
+  TFileListDelegate(TForm1& form, QObject* parent) : QAbstractItemDelegate(parent), form_(form) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const int w = option.rect.width(), h = option.rect.height();
@@ -71,127 +72,127 @@ class TFileListDelegate : public QAbstractItemDelegate {
 }  // namespace
 
 void TForm1::BuildFolderList() {
-  DrawFolderPicture(ImgFolder);
-  auto* right = new QVBoxLayout(PnlRight);
+  DrawFolderPicture(d->ImgFolder);
+  auto* right = new QVBoxLayout(d->PnlRight);
   right->setContentsMargins(0, 0, 0, 0);
   right->setSpacing(0);
 
-  Panel1 = MakePanel(PnlRight, "Panel1", clTeal);
-  Panel1->setFixedHeight(21);
-  Panel1->setAccessibleName("同一フォルダ内の画像");
-  auto* bar = new QHBoxLayout(Panel1);
+  d->Panel1 = MakePanel(d->PnlRight, "Panel1", clTeal);
+  d->Panel1->setFixedHeight(21);
+  d->Panel1->setAccessibleName("同一フォルダ内の画像");
+  auto* bar = new QHBoxLayout(d->Panel1);
   bar->setContentsMargins(2, 0, 2, 0);
   bar->setSpacing(4);
-  auto* width = new TClickLabel(" << ", Panel1);
+  auto* width = new TClickLabel(" << ", d->Panel1);
   width->setObjectName("lbListWidth");
   width->setStyleSheet("color: rgb(128, 255, 128); font-weight: bold; text-decoration: underline");
   width->setCursor(Qt::PointingHandCursor);
   connect(width, &TClickLabel::clicked, this, Handler(this, &TForm1::lbListWidthClick, width));
-  lbListWidth = width;
-  auto* caption = new QLabel("同一フォルダ内の画像", Panel1);
+  d->lbListWidth = width;
+  auto* caption = new QLabel("同一フォルダ内の画像", d->Panel1);
   caption->setStyleSheet("color: white");
   caption->setAlignment(Qt::AlignCenter);
   caption->setAttribute(Qt::WA_TransparentForMouseEvents);  // the caption is the bar's own area
-  OnDoubleClick(Panel1, [this] { Panel1DblClick(); });
-  sBtnUpFolder = MakeButton(Panel1, "sBtnUpFolder", "", "一つ上のフォルダへ");
-  sBtnUpFolder->setAccessibleName("一つ上のフォルダへ");
-  sBtnUpFolder->setIcon(ToolGlyph(TToolGlyph::UpFolder));
-  sBtnUpFolder->setIconSize(QSize(16, 16));
-  sBtnUpFolder->setFixedSize(22, 19);
-  sBtnUpFolder->setAutoRaise(true);
-  connect(sBtnUpFolder, &QToolButton::clicked, this, Handler(this, &TForm1::sBtnUpFolderClick, sBtnUpFolder));
-  bar->addWidget(lbListWidth);
+  OnDoubleClick(d->Panel1, [this] { Panel1DblClick(); });
+  d->sBtnUpFolder = MakeButton(d->Panel1, "sBtnUpFolder", "", "一つ上のフォルダへ");
+  d->sBtnUpFolder->setAccessibleName("一つ上のフォルダへ");
+  d->sBtnUpFolder->setIcon(ToolGlyph(TToolGlyph::UpFolder));
+  d->sBtnUpFolder->setIconSize(QSize(16, 16));
+  d->sBtnUpFolder->setFixedSize(22, 19);
+  d->sBtnUpFolder->setAutoRaise(true);
+  connect(d->sBtnUpFolder, &QToolButton::clicked, this, Handler(this, &TForm1::sBtnUpFolderClick, d->sBtnUpFolder));
+  bar->addWidget(d->lbListWidth);
   bar->addWidget(caption, 1);
-  bar->addWidget(sBtnUpFolder);
-  right->addWidget(Panel1);
+  bar->addWidget(d->sBtnUpFolder);
+  right->addWidget(d->Panel1);
 
-  FileList1 = new QListWidget(PnlRight);
-  FileList1->setObjectName("FileList1");
-  SetColour(FileList1, kListColour, QPalette::Base);
+  d->FileList1 = new QListWidget(d->PnlRight);
+  d->FileList1->setObjectName("FileList1");
+  SetColour(d->FileList1, kListColour, QPalette::Base);
   QFont listFont("ＭＳ ゴシック");
   listFont.setPixelSize(13);
-  FileList1->setFont(listFont);
-  FileList1->setUniformItemSizes(true);
-  FileList1->setSelectionMode(QAbstractItemView::SingleSelection);
-  FileList1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  FileList1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  FileList1->setItemDelegate(new TFileListDelegate(*this));
-  right->addWidget(FileList1);
+  d->FileList1->setFont(listFont);
+  d->FileList1->setUniformItemSizes(true);
+  d->FileList1->setSelectionMode(QAbstractItemView::SingleSelection);
+  d->FileList1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  d->FileList1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  d->FileList1->setItemDelegate(new TFileListDelegate(*this, d->FileList1));
+  right->addWidget(d->FileList1);
   right->addStretch(1);  // below the list's whole rows
 
-  Panel4 = MakePanel(PnlRight, "Panel4", 16761024);
-  Panel4->setFixedHeight(22);
-  auto* bottom = new QHBoxLayout(Panel4);
+  d->Panel4 = MakePanel(d->PnlRight, "Panel4", 16761024);
+  d->Panel4->setFixedHeight(22);
+  auto* bottom = new QHBoxLayout(d->Panel4);
   bottom->setContentsMargins(4, 0, 4, 0);
-  lbFileSu = new QLabel(Panel4);
-  lbFileSu->setObjectName("lbFileSu");
-  lbFileSu->setFont(listFont);
-  Label5 = new QLabel("PageUp/Downｷｰﾌｧｲﾙ切り替え.", Panel4);
-  Label5->setObjectName("Label5");
-  bottom->addWidget(lbFileSu);
+  d->lbFileSu = new QLabel(d->Panel4);
+  d->lbFileSu->setObjectName("lbFileSu");
+  d->lbFileSu->setFont(listFont);
+  d->Label5 = new QLabel("PageUp/Downｷｰﾌｧｲﾙ切り替え.", d->Panel4);
+  d->Label5->setObjectName("Label5");
+  bottom->addWidget(d->lbFileSu);
   bottom->addSpacing(6);
-  bottom->addWidget(Label5, 1);
-  right->addWidget(Panel4);
+  bottom->addWidget(d->Label5, 1);
+  right->addWidget(d->Panel4);
   // Once every control exists, as the filter reads them all.
-  FileList1->installEventFilter(this);              // its keys go through FileList1KeyDown
-  FileList1->viewport()->installEventFilter(this);  // its clicks through FileList1Click
-  PnlRight->installEventFilter(this);               // its height in whole rows
+  d->FileList1->installEventFilter(this);              // its keys go through FileList1KeyDown
+  d->FileList1->viewport()->installEventFilter(this);  // its clicks through FileList1Click
+  d->PnlRight->installEventFilter(this);               // its height in whole rows
 
   auto separator = [](QMenu* menu, const char* name) {
     QAction* a = menu->addSeparator();
     a->setObjectName(name);
     return a;
   };
-  PopupMenu1 = new QMenu(FileList1);
-  PopupMenu1->setObjectName("PopupMenu1");
-  DateRename1 = MenuItem(PopupMenu1, "DateRename1", "撮影日時にリネーム", &TForm1::DateRename1Click);
-  Delete1 = MenuItem(PopupMenu1, "Delete1", "選択ﾌｧｲﾙを削除", &TForm1::Delete1Click);
-  N11 = separator(PopupMenu1, "N11");
-  N4 = MenuItem(PopupMenu1, "N4", "全て撮影日付にﾘﾈｰﾑ", &TForm1::AllRename1);
-  N5 = separator(PopupMenu1, "N5");
+  d->PopupMenu1 = new QMenu(d->FileList1);
+  d->PopupMenu1->setObjectName("PopupMenu1");
+  d->DateRename1 = MenuItem(d->PopupMenu1, "DateRename1", "撮影日時にリネーム", &TForm1::DateRename1Click);
+  d->Delete1 = MenuItem(d->PopupMenu1, "Delete1", "選択ﾌｧｲﾙを削除", &TForm1::Delete1Click);
+  d->N11 = separator(d->PopupMenu1, "N11");
+  d->N4 = MenuItem(d->PopupMenu1, "N4", "全て撮影日付にﾘﾈｰﾑ", &TForm1::AllRename1);
+  d->N5 = separator(d->PopupMenu1, "N5");
 
-  Folder1 = new QMenu("フォルダー・一括操作(&T)", this);
-  Folder1->setObjectName("Folder1");
-  menuBar()->insertMenu(Help1->menuAction(), Folder1);
-  N10 = MenuItem(Folder1, "N10", "全て撮影日付にﾘﾈｰﾑ", &TForm1::AllRename1);
+  d->Folder1 = new QMenu("フォルダー・一括操作(&T)", this);
+  d->Folder1->setObjectName("Folder1");
+  menuBar()->insertMenu(d->Help1->menuAction(), d->Folder1);
+  d->N10 = MenuItem(d->Folder1, "N10", "全て撮影日付にﾘﾈｰﾑ", &TForm1::AllRename1);
 
-  Timer100 = new QTimer(this);
-  Timer100->setObjectName("Timer100");
-  Timer100->setInterval(100);
-  connect(Timer100, &QTimer::timeout, this, [this] { Guard([this] { Timer100Timer(); }); });
+  d->Timer100 = new QTimer(this);
+  d->Timer100->setObjectName("Timer100");
+  d->Timer100->setInterval(100);
+  connect(d->Timer100, &QTimer::timeout, this, [this] { Guard([this] { Timer100Timer(); }); });
 }
 
 bool TForm1::FolderListEvent(QObject* watched, QEvent* e) {
-  if (watched == PnlRight && e->type() == QEvent::Resize) {
+  if (watched == d->PnlRight && e->type() == QEvent::Resize) {
     // Whole rows only, as a list box of integral height; the panel shows below them.
-    const int frame = 2 * FileList1->frameWidth();
-    const int room = PnlRight->height() - Panel1->height() - Panel4->height() - frame;
-    FileList1->setFixedHeight(std::max(room / kRowHeight, 1) * kRowHeight + frame);
+    const int frame = 2 * d->FileList1->frameWidth();
+    const int room = d->PnlRight->height() - d->Panel1->height() - d->Panel4->height() - frame;
+    d->FileList1->setFixedHeight(std::max(room / kRowHeight, 1) * kRowHeight + frame);
     return false;
   }
-  if (watched != FileList1->viewport()) return false;
+  if (watched != d->FileList1->viewport()) return false;
   const auto* m = static_cast<QMouseEvent*>(e);
   switch (e->type()) {
     case QEvent::MouseButtonPress:
       if (m->button() == Qt::RightButton) {
         // The popup acts on the current picture: the selection stays where it is.
-        PopupMenu1->popup(m->globalPosition().toPoint());
+        d->PopupMenu1->popup(m->globalPosition().toPoint());
         return true;
       }
-      fileListPressRow_ = m->button() == Qt::LeftButton ? FileList1->indexAt(m->position().toPoint()).row() : -1;
+      d->FileListPressRow = m->button() == Qt::LeftButton ? d->FileList1->indexAt(m->position().toPoint()).row() : -1;
       return false;
     case QEvent::MouseMove:
       // Dragging over the rows does not move the selection away from the row pressed.
       return m->buttons() != Qt::NoButton;
     case QEvent::MouseButtonDblClick:
       // Its press and release are those of the click before it, which opened the entry already.
-      fileListPressRow_ = -1;
+      d->FileListPressRow = -1;
       return true;
     case QEvent::MouseButtonRelease: {
-      const int pressed = std::exchange(fileListPressRow_, -1);
+      const int pressed = std::exchange(d->FileListPressRow, -1);
       if (m->button() == Qt::LeftButton && pressed >= 0 &&
-          FileList1->indexAt(m->position().toPoint()).row() == pressed)
-        Guard([this] { FileList1Click(FileList1); });
+          d->FileList1->indexAt(m->position().toPoint()).row() == pressed)
+        Guard([this] { FileList1Click(d->FileList1); });
       return false;
     }
     default:
@@ -204,48 +205,40 @@ void TForm1::FillFileList(const std::string& name) {
   QStringList items;
   items.reserve(qsizetype(entries.size()));
   for (const std::string& e : entries) items.append(QString::fromStdString(e));
-  FileList1->clear();
-  FileList1->addItems(items);
-  FileList1->setCurrentRow(EntryIndexOf(entries, name));
+  d->FileList1->clear();
+  d->FileList1->addItems(items);
+  d->FileList1->setCurrentRow(EntryIndexOf(entries, name));
   {
     THourGlassCursor hourGlass;
-    Thumbs.SyncThumbIndex(entries);
+    d->Thumbs.SyncThumbIndex(entries);
   }
   ShowFileCount();
 }
 
 void TForm1::RefreshThumbOf(const std::string& name) {
-  const int row = Thumbs.RefreshThumbOf(name);
-  if (QListWidgetItem* item = FileList1->item(row)) FileList1->viewport()->update(FileList1->visualItemRect(item));
+  const int row = d->Thumbs.RefreshThumbOf(name);
+  if (QListWidgetItem* item = d->FileList1->item(row)) d->FileList1->viewport()->update(d->FileList1->visualItemRect(item));
 }
 
 void TForm1::ShowFileCount() {
-  lbFileSu->setText(QString::asprintf("(%3d/%d)", FileList1->currentRow() + 1, FileList1->count()));
+  d->lbFileSu->setText(QString::asprintf("(%3d/%d)", d->FileList1->currentRow() + 1, d->FileList1->count()));
 }
 
 void TForm1::FileList1Click(QObject*) {
-  const int row = FileList1->currentRow();
+  const int row = d->FileList1->currentRow();
   if (row >= 0) {
-    const std::string entry = FileList1->item(row)->text().toStdString();
+    const std::string entry = d->FileList1->item(row)->text().toStdString();
     const std::string path = entry.substr(std::min<std::size_t>(1, entry.size()), 999);
     if (!entry.empty() && entry[0] == '#') {
       // Into the folder: the picture shown keeps showing, under its name in that folder.
-      FileNames.CurrentFileName = path + "/" + files::ExtractFileName(FileNames.CurrentFileName);
-      FileNames.CurrentFolder = files::ExtractFilePath(FileNames.CurrentFileName);
-      FileNames.OpenDialogFileName = FileNames.SaveDialogFileName = FileNames.CurrentFileName;
-      setWindowTitle(QString::fromStdString(TitlePrefix + FileNames.CurrentFileName));
-      FillFileList(FileNames.CurrentFileName);
+      Show(d->Work.MoveTo(path + "/" + files::ExtractFileName(d->Work.Names().CurrentFileName)));
+      FillFileList(d->Work.Names().CurrentFileName);
     } else {
       // One undo step leads back to the picture shown before.
-      ResetUndo();
-      PushUndo(false);
-      CmdUnDo->setEnabled(false);
       ShowHourGlass();
-      if (LoadWorkPicture(path)) {
-        FileNames.SaveDialogFileName = FileNames.CurrentFileName = path;
-        FileNames.CurrentFolder = files::ExtractFilePath(path);
-        PushUndo(false);
-        ShowPicture(true);
+      std::optional<TLoadedPicture> picture = ReadPicture(path);
+      if (picture) {
+        TakePicture(std::move(*picture), path, TTakeWay::ListClicked);
         AddToReopenList(path);
       } else {
         ShowPicture(false);  // away with the hour glass
@@ -258,10 +251,10 @@ void TForm1::FileList1Click(QObject*) {
 void TForm1::FileList1KeyDown(int Key, Qt::KeyboardModifiers Shift) {
   if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) {
     // One entry per key, as Up and Down would step; with nothing selected the first entry.
-    const int row = FileList1->currentRow() < 0 ? 0 : FileList1->currentRow() + (Key == Qt::Key_PageUp ? -1 : 1);
-    if (row >= 0 && row < FileList1->count()) {
-      FileList1->setCurrentRow(row);
-      FileList1Click(FileList1);
+    const int row = d->FileList1->currentRow() < 0 ? 0 : d->FileList1->currentRow() + (Key == Qt::Key_PageUp ? -1 : 1);
+    if (row >= 0 && row < d->FileList1->count()) {
+      d->FileList1->setCurrentRow(row);
+      FileList1Click(d->FileList1);
     }
     return;
   }
@@ -270,61 +263,58 @@ void TForm1::FileList1KeyDown(int Key, Qt::KeyboardModifiers Shift) {
 
 void TForm1::FileList1DrawItem(TCanvas& Canvas, int Index, const TRect& Rect, TOwnerDrawState State) {
   if (State.Selected) {
-    Canvas.Brush.Color = ToTColor(FileList1->palette().color(QPalette::Highlight));
+    Canvas.Brush.Color = ToTColor(d->FileList1->palette().color(QPalette::Highlight));
     Canvas.FillRect(Rect);
   }
-  Thumbs.DrawThumbItem(Canvas, Index, Rect, State, ImgFolder);
+  d->Thumbs.DrawThumbItem(Canvas, Index, Rect, State, d->ImgFolder);
 }
 
 void TForm1::Timer100Timer() {
-  const int last = FileList1->count() - 1;
-  const QModelIndex top = FileList1->indexAt(QPoint(0, 0));
+  const int last = d->FileList1->count() - 1;
+  const QModelIndex top = d->FileList1->indexAt(QPoint(0, 0));
   const int focus = (top.isValid() ? top.row() : 0) + 5;
-  Thumbs.ThumbFocusIndex = focus < last ? focus : last;
+  d->Thumbs.ThumbFocusIndex = focus < last ? focus : last;
   std::vector<int> rows;
-  Thumbs.MakeSomeThumbnails(&rows);
+  d->Thumbs.MakeSomeThumbnails(&rows);
   // Only the rows that got a thumbnail are drawn again.
   for (const int row : rows)
-    if (QListWidgetItem* item = FileList1->item(row)) FileList1->viewport()->update(FileList1->visualItemRect(item));
+    if (QListWidgetItem* item = d->FileList1->item(row)) d->FileList1->viewport()->update(d->FileList1->visualItemRect(item));
 }
 
 void TForm1::sBtnUpFolderClick(QObject*) {
-  FileNames.CurrentFileName = UpFolderName(FileNames.CurrentFileName);
-  FileNames.CurrentFolder = files::ExtractFilePath(FileNames.CurrentFileName);
-  FileNames.OpenDialogFileName = FileNames.SaveDialogFileName = FileNames.CurrentFileName;
-  setWindowTitle(QString::fromStdString(TitlePrefix + FileNames.CurrentFileName));
-  FillFileList(FileNames.CurrentFileName);
+  Show(d->Work.MoveTo(UpFolderName(d->Work.Names().CurrentFileName)));
+  FillFileList(d->Work.Names().CurrentFileName);
 }
 
 void TForm1::lbListWidthClick(QObject*) {
-  const bool narrow = lbListWidth->text().contains("<<");
-  lbListWidth->setText(narrow ? " >> " : " << ");
+  const bool narrow = d->lbListWidth->text().contains("<<");
+  d->lbListWidth->setText(narrow ? " >> " : " << ");
   // The panel's maximum width limits the wide state; the view takes the rest.
-  const QList<int> sizes = SplitterRight->sizes();
+  const QList<int> sizes = d->SplitterRight->sizes();
   const int total = sizes.value(0) + sizes.value(1);
-  const int w = std::min(narrow ? kWideWidth : kNarrowWidth, PnlRight->maximumWidth());
-  SplitterRight->setSizes({total - w, w});
+  const int w = std::min(narrow ? kWideWidth : kNarrowWidth, d->PnlRight->maximumWidth());
+  d->SplitterRight->setSizes({total - w, w});
 }
 
 void TForm1::Panel1DblClick() {
-  Thumbs.SaveThumbSheet(files::ExtractFilePath(startup_.ProgramFile), DataFolder);
+  d->Thumbs.SaveThumbSheet(files::ExtractFilePath(d->Startup.ProgramFile), d->DataFolder);
 }
 
 void TForm1::Delete1Click(QObject*) {
-  const std::string name = FileNames.CurrentFileName;
+  const std::string name = d->Work.Names().CurrentFileName;
   if (name.empty()) return;
   if (TheUi().MessageBox(mtWarning, mbOKCancel, files::ExtractFileName(name) + "を削除します．\nよろしいですか？") !=
       mrOk)
     return;
   MoveToBackup(name);
-  const int row = FileList1->currentRow();
+  const int row = d->FileList1->currentRow();
   FillFileList(name);
-  FileList1->setCurrentRow(RowAfterDelete(row, FileList1->count()));
-  if (FileList1->currentRow() >= 0) FileList1Click(FileList1);
+  d->FileList1->setCurrentRow(RowAfterDelete(row, d->FileList1->count()));
+  if (d->FileList1->currentRow() >= 0) FileList1Click(d->FileList1);
 }
 
 void TForm1::DateRename1Click(QObject*) {
-  const std::string name = FileNames.CurrentFileName;
+  const std::string name = d->Work.Names().CurrentFileName;
   if (PictureFormatOf(name) != PictureFormat::Jpeg) {
     TheUi().ShowMessage(name + "\nは写真ファイルではありません。");
     return;
@@ -348,7 +338,7 @@ void TForm1::DateRename1Click(QObject*) {
     TheUi().MessageBox(mtError, mbOK, "リネームできません。\n現：" + name + "\n新：" + newName + "\n" + why);
     return;
   }
-  FileNames.CurrentFileName = newName;
+  d->Work.Renamed(newName);
   std::exception_ptr failure;
   try {
     SetFileTimeByShotDate(newName, shotDate);
@@ -363,23 +353,25 @@ void TForm1::AllRename1(QObject*) {
                          "フォルダー内写真(*.jpg)ファイル名を全て撮影日付にリネームします．\nよろしいですか？") != mrOk)
     return;
   std::vector<std::string> entries;
-  entries.reserve(std::size_t(FileList1->count()));
-  for (int i = 0; i < FileList1->count(); ++i) entries.push_back(FileList1->item(i)->text().toStdString());
+  entries.reserve(std::size_t(d->FileList1->count()));
+  for (int i = 0; i < d->FileList1->count(); ++i) entries.push_back(d->FileList1->item(i)->text().toStdString());
+  std::string current = d->Work.Names().CurrentFileName;
   std::exception_ptr failure;
   try {
-    RenameAllToShotDate(entries, FileNames.CurrentFileName);
+    RenameAllToShotDate(entries, current);
   } catch (...) {
     failure = std::current_exception();
   }
+  d->Work.Renamed(current);
   RefillAfterRename(true, failure);
 }
 
 void TForm1::RefillAfterRename(bool dropThumbnails, std::exception_ptr failure) {
   if (dropThumbnails) {
-    FileList1->clear();
-    Thumbs.SyncThumbIndex({});
+    d->FileList1->clear();
+    d->Thumbs.SyncThumbIndex({});
   }
-  FillFileList(FileNames.CurrentFileName);
-  if (FileList1->currentRow() >= 0) FileList1Click(FileList1);
+  FillFileList(d->Work.Names().CurrentFileName);
+  if (d->FileList1->currentRow() >= 0) FileList1Click(d->FileList1);
   if (failure) std::rethrow_exception(failure);
 }

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/ApUnit1Private.h"
 #include "forms/apunitver2/Apunitver2.h"
 #include "forms/unithelp/Unithelp.h"
 #include "forms/webupdate/Webupdate.h"
@@ -12,9 +13,9 @@
 #include "platform/widgets/Guard.h"
 
 void TForm1::BuildHelpMenu() {
-  Tutorial1 = MenuItem(Help1, "Tutorial1", "使い方", &TForm1::Tutorial1Click);
-  MyHistory = MenuItem(Help1, "MyHistory", "更新履歴", &TForm1::MyHistoryClick);
-  DownLoad = MenuItem(Help1, "DownLoad", "最新のダウンロード", &TForm1::DownLoadClick);
+  d->Tutorial1 = MenuItem(d->Help1, "Tutorial1", "使い方", &TForm1::Tutorial1Click);
+  d->MyHistory = MenuItem(d->Help1, "MyHistory", "更新履歴", &TForm1::MyHistoryClick);
+  d->DownLoad = MenuItem(d->Help1, "DownLoad", "最新のダウンロード", &TForm1::DownLoadClick);
 }
 
 namespace {
@@ -25,13 +26,12 @@ void ShowModeless(QWidget* w) {
 }
 }  // namespace
 
-void TForm1::Tutorial1Click(QObject*) { ShowModeless(fmHelp); }
+void TForm1::Tutorial1Click(QObject*) { ShowModeless(d->fmHelp); }
 
-void TForm1::MyHistoryClick(QObject*) { ShowModeless(FormVer2); }
+void TForm1::MyHistoryClick(QObject*) { ShowModeless(d->FormVer2); }
 
 void TForm1::DownLoadClick(QObject*) {
-  fmWebUpdate->CurrentVersion = VersionText;
-  const int result = fmWebUpdate->RunUpdateCheck(false);
+  const int result = d->fmWebUpdate->RunUpdateCheck(d->VersionText, false);
   QApplication::processEvents();
   if (result == urStarted) close();
   else if (result == urFailed) TheUi().ShellOpen(ProductPageUrl());

@@ -13,6 +13,7 @@
 
 #include "designassist/Designassist.h"
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/ApUnit1Private.h"
 #include "forms/apunit1/model/ApUnit1DataFolder.h"
 #include "forms/apunit1/model/ApUnit1Pictures.h"
 #include "forms/apunit1/model/ApUnit1Settings.h"
@@ -43,87 +44,82 @@ bool IsMessageBox(const QWindow* w) {
 }  // namespace
 
 void TForm1::PaintButtonFaces() {
-  DrawButtonBase(ImgButtonBase);
-  for (TSpeedButton* b : {BtnSrcCutSize, BtnDstCutSize, CmdDaikeiCut, CmdColorEffect})
-    PaintSpeedButton(b, &ImgButtonBase, 0xFFFFAA);
-  PaintSpeedButton(CmdCutExec, &ImgButtonBase, 0xAAFFFF);
-  for (TSpeedButton* b : {BtnHOME, CmdConttastUp, CmdConttastDown, CmdMozaiku, BtnBokashi, BtnSharp, CmdMonoTone,
-                          Cmd_WhiteBoard, CmdColor1bit, CmdToppan1bit, CmdWhiteBlack, CmdColorBibun, CmdPaste0, CmdPaste1,
-                          CmdPaste2, CmdPaste3, Cmd050p, Cmd072p, Cmd141p, Cmd200p, CmdRollRight, CmdRollLeft, CmdMirror,
-                          Cmd3Dfuti, CmdYohaku, CmdYohakuR})
-    PaintSpeedButton(b, &ImgButtonBase, 0);
+  DrawButtonBase(d->ImgButtonBase);
+  for (TSpeedButton* b : {d->BtnSrcCutSize, d->BtnDstCutSize, d->CmdDaikeiCut, d->CmdColorEffect})
+    PaintSpeedButton(b, &d->ImgButtonBase, 0xFFFFAA);
+  PaintSpeedButton(d->CmdCutExec, &d->ImgButtonBase, 0xAAFFFF);
+  for (TSpeedButton* b : {d->BtnHOME, d->CmdConttastUp, d->CmdConttastDown, d->CmdMozaiku, d->BtnBokashi, d->BtnSharp, d->CmdMonoTone,
+                          d->Cmd_WhiteBoard, d->CmdColor1bit, d->CmdToppan1bit, d->CmdWhiteBlack, d->CmdColorBibun, d->CmdPaste0, d->CmdPaste1,
+                          d->CmdPaste2, d->CmdPaste3, d->Cmd050p, d->Cmd072p, d->Cmd141p, d->Cmd200p, d->CmdRollRight, d->CmdRollLeft, d->CmdMirror,
+                          d->Cmd3Dfuti, d->CmdYohaku, d->CmdYohakuR})
+    PaintSpeedButton(b, &d->ImgButtonBase, 0);
 }
 
 bool TForm1::DownloadMode() const {
-  return !startup_.Args.empty() && StartsWithSwitch(startup_.Args[0], "/D");
+  return !d->Startup.Args.empty() && StartsWithSwitch(d->Startup.Args[0], "/D");
 }
 
-std::string TForm1::SettingsFileName() const { return DataFolder + ExeBaseName + ".INI"; }
+std::string TForm1::SettingsFileName() const { return d->DataFolder + d->ExeBaseName + ".INI"; }
 
 void TForm1::FormCreate() {
   setWindowState(windowState() | Qt::WindowMaximized);
   // The data folder becomes the working folder below: a picture named relative to where the
   // program was started is named in full first.
-  for (std::string& arg : startup_.Args)
+  for (std::string& arg : d->Startup.Args)
     if (files::FileExists(arg)) arg = files::AbsoluteName(arg);
   // Made before every other window: the download mode needs it at once.
-  fmWebUpdate = new TfmWebUpdate(startup_.ProgramFile, this);
+  d->fmWebUpdate = new TfmWebUpdate(d->Startup.ProgramFile, this);
   if (DownloadMode()) {
-    fmWebUpdate->CurrentVersion = VersionText;
-    fmWebUpdate->RunUpdateCheck(true);
+    d->fmWebUpdate->RunUpdateCheck(d->VersionText, true);
     return;
   }
 
   // A folder of its own under the user's data home, else the program's folder.
-  ExeBaseName = ExeBaseNameOf(startup_.ProgramFile);
-  DataFolder = ChooseDataFolder(startup_.ProgramFile, DataHome());
-  files::SetCurrentDir(DataFolder);
-  Thumbs.InitThumbs();
+  d->ExeBaseName = ExeBaseNameOf(d->Startup.ProgramFile);
+  d->DataFolder = ChooseDataFolder(d->Startup.ProgramFile, DataHome());
+  files::SetCurrentDir(d->DataFolder);
+  d->Thumbs.InitThumbs();
 
-  DrawStartPicture(Image1, VersionText);
-  DrawHourGlass(ImgHourGlass);
-  fmOpening = new TfmOpening(this);
-  fmOpening->ShowPicture(Image1);
+  DrawStartPicture(d->Image1, d->VersionText);
+  DrawHourGlass(d->ImgHourGlass);
+  d->fmOpening = new TfmOpening(this);
+  d->fmOpening->ShowPicture(d->Image1);
   PaintButtonFaces();
 
-  UndoRunId = TheUi().TickCount();
-  UndoRing.Open(DataFolder, UndoRunId);
+  d->Work.OpenHistory(d->DataFolder, TheUi().TickCount());
   // A history file that cannot be written is reported from the window's own thread.
-  UndoRing.OnWriteFailed = [this] {
+  d->Work.History().OnWriteFailed = [this] {
     QMetaObject::invokeMethod(this, [this] { ReportUndoWriteFailures(); }, Qt::QueuedConnection);
   };
-  ViewBitmap.SetPixelFormat(pf32bit);
-  FormCut = new TFormCut(this);
+  d->ViewBitmap.SetPixelFormat(pf32bit);
+  d->FormCut = new TFormCut(this);
   LoadSettings();
-  TitlePrefix = TitlePrefixFor(VersionText);
-  LbAllOpe->setText("全\n体\n操\n作");
-  lbHomePage->setText(kMakerCredit);
+  d->TitlePrefix = TitlePrefixFor(d->VersionText);
+  d->LbAllOpe->setText("全\n体\n操\n作");
+  d->lbHomePage->setText(kMakerCredit);
 
-  WorkBitmap.Assign(Image1);
-  WorkBitmap.SetPixelFormat(pf32bit);
-  FileList1->clear();
-  Info.ShotDate[0] = '\0';
+  d->FileList1->clear();
 
+  TLoadedPicture start;
+  start.Bitmap.Assign(d->Image1);
+  std::string name;
   if (!TheUi().Modifiers().Ctrl) {
-    if (!startup_.Args.empty())
-      FileNames.CurrentFileName = files::FileExists(startup_.Args[0]) ? startup_.Args[0] : std::string();
+    name = d->Work.Names().CurrentFileName;
+    if (!d->Startup.Args.empty()) name = files::FileExists(d->Startup.Args[0]) ? d->Startup.Args[0] : std::string();
     // A picture that cannot be read is reported and forgotten, so that a later save cannot
     // write the start picture over it.
-    bool loaded = false;
-    const std::string& name = FileNames.CurrentFileName;
-    if (files::FileExists(name)) Guard([&] { loaded = LoadWorkPicture(name); });
+    std::optional<TLoadedPicture> loaded;
+    if (files::FileExists(name)) Guard([&] { loaded = ReadPicture(name); });
     if (loaded) {
-      FileNames.SaveDialogFileName = FileNames.CurrentFileName;
-      FillFileList(FileNames.CurrentFileName);
+      TakePicture(std::move(*loaded), name, TTakeWay::Started);
+      FillFileList(name);
     } else {
-      FileNames.CurrentFileName.clear();
+      d->Work.RestoreNames(d->Work.Names().CurrentFolder, "");
+      name.clear();
     }
   }
-  ShowPicture(true);
-  CutRect = {0, 0, WorkBitmap.Width(), WorkBitmap.Height()};
-  ResetUndo();
-  PushUndo(false);
-  CmdUnDo->setEnabled(false);
+  // With Ctrl held the start picture keeps the name the settings gave.
+  if (name.empty()) TakePicture(std::move(start), "", TTakeWay::Started);
   BtnSrcCutSizeClick(nullptr);
   BtnDstCutSizeClick(nullptr);
   // The clipboard preview is redrawn whenever the program becomes the active application.
@@ -131,13 +127,13 @@ void TForm1::FormCreate() {
     if (state == Qt::ApplicationActive) Guard([this] { ClipboardPreviewRefresh(); });
   });
   // The folder list's thumbnails begin once the window has had time to show.
-  QTimer::singleShot(500, Timer100, qOverload<>(&QTimer::start));
+  QTimer::singleShot(500, d->Timer100, qOverload<>(&QTimer::start));
 }
 
 void TForm1::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (!shown_) {
-    shown_ = true;
+  if (!d->Shown) {
+    d->Shown = true;
     FormShow();
   }
 }
@@ -145,10 +141,10 @@ void TForm1::showEvent(QShowEvent* e) {
 void TForm1::FormShow() {
   // A picture waiting on the clipboard becomes the picture to work on.
   if (ClipboardHasPicture()) Guard([this] { Paste1Click(nullptr); });
-  if (fmOpening) {
-    fmOpening->close();
-    fmOpening->deleteLater();
-    fmOpening = nullptr;
+  if (d->fmOpening) {
+    d->fmOpening->close();
+    d->fmOpening->deleteLater();
+    d->fmOpening = nullptr;
   }
 }
 
@@ -156,23 +152,23 @@ void TForm1::FocusWindowChanged(QWindow* now) {
   if (!now) return;
   // The focus coming back from one of the program's own message boxes is no new activation:
   // the message of "/U" would otherwise come back forever.
-  const bool backFromMessageBox = focusInMessageBox_;
-  focusInMessageBox_ = IsMessageBox(now);
+  const bool backFromMessageBox = d->FocusInMessageBox;
+  d->FocusInMessageBox = IsMessageBox(now);
   if (now == windowHandle() && !backFromMessageBox) Guard([this] { FormActivate(); });
 }
 
 void TForm1::FormActivate() {
-  if (startup_.Args.size() != 1) return;
-  if (StartsWithSwitch(startup_.Args[0], "/D")) {
+  if (d->Startup.Args.size() != 1) return;
+  if (StartsWithSwitch(d->Startup.Args[0], "/D")) {
     QTimer::singleShot(0, this, [this] { close(); });
-  } else if (StartsWithSwitch(startup_.Args[0], "/U")) {
-    TheUi().MessageBox(mtPlain, mbOK, TitlePrefix + "：最新版に更新しました。");
+  } else if (StartsWithSwitch(d->Startup.Args[0], "/U")) {
+    TheUi().MessageBox(mtPlain, mbOK, d->TitlePrefix + "：最新版に更新しました。");
   }
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
-  if (!closed_) {
-    closed_ = true;
+  if (!d->Closed) {
+    d->Closed = true;
     Guard([this] { FormClose(); });
   }
   e->accept();
@@ -180,29 +176,28 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 void TForm1::FormClose() {
   // In download mode nothing was read, so nothing is written either.
-  if (DataFolder.empty()) return;
-  AddToReopenList(FileNames.CurrentFileName);
-  DeleteUndoFiles();
+  if (d->DataFolder.empty()) return;
+  AddToReopenList(d->Work.Names().CurrentFileName);
+  d->Work.History().DeleteFiles();
   SaveSettings();
 }
 
 void TForm1::LoadSettings() {
   const TSettings s = ReadSettings(SettingsFileName());
-  FileNames.CurrentFolder = s.Path1;
-  FileNames.CurrentFileName = s.Name1;
-  BgColor = s.BgColor;
-  SetColour(this, BgColor);
-  Cut = s.Cut;
-  for (int i = 0; i < 10; ++i) Reopen.Items[i].Caption = s.Reopen[i];
+  d->Work.RestoreNames(s.Path1, s.Name1);
+  d->BgColor = s.BgColor;
+  SetColour(this, d->BgColor);
+  d->Cut = s.Cut;
+  for (int i = 0; i < 10; ++i) d->Reopen.Items[i].Caption = s.Reopen[i];
   AddToReopenList("");
 }
 
 void TForm1::SaveSettings() {
   TSettings s;
-  s.Path1 = FileNames.CurrentFolder;
-  s.Name1 = FileNames.CurrentFileName;
-  s.BgColor = BgColor;
-  s.Cut = Cut;
-  for (int i = 0; i < 10; ++i) s.Reopen[i] = Reopen.Items[i].Caption;
+  s.Path1 = d->Work.Names().CurrentFolder;
+  s.Name1 = d->Work.Names().CurrentFileName;
+  s.BgColor = d->BgColor;
+  s.Cut = d->Cut;
+  for (int i = 0; i < 10; ++i) s.Reopen[i] = d->Reopen.Items[i].Caption;
   WriteSettings(SettingsFileName(), s);
 }

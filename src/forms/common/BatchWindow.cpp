@@ -114,7 +114,7 @@ void TBatchWindow::ShowRunning() {
   BitBtnAbort->show();
   BitBtnOK->hide();
   BitBtnCancel->hide();
-  ProgressBar1->setRange(0, std::max<int>(static_cast<int>(FileList.size()), 1));
+  ProgressBar1->setRange(0, std::max<int>(static_cast<int>(fileList_.size()), 1));
   ProgressBar1->setValue(0);
 }
 
@@ -135,13 +135,18 @@ void TBatchWindow::ShowPreview(const TBitmap& preview) {
 
 void TBatchWindow::DropFiles(const std::vector<std::string>& paths) {
   if (running_ || paths.empty()) return;
-  FileList.clear();
-  for (const std::string& p : paths) FileList.push_back("@" + p);
+  fileList_.clear();
+  for (const std::string& p : paths) fileList_.push_back("@" + p);
   ModalResult = mrNone;
   RunHandler(nullptr);
 }
 
 void TBatchWindow::BitBtnAbortClick(QObject*) { BitBtnAbort->hide(); }
+
+int TBatchWindow::Run(std::vector<std::string> entries) {
+  fileList_ = std::move(entries);
+  return TheUi().ShowModal(*this);
+}
 
 void TBatchWindow::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);

@@ -16,8 +16,11 @@ class TPaintBox;
 class TBatchWindow : public QDialog {
   Q_OBJECT
  public:
-  // "#" + folder or "@" + picture, full paths: filled before showing, or by a drop.
-  std::vector<std::string> FileList;
+  // Shows the window modally on the entries ("#" + folder or "@" + picture, full paths);
+  // the modal result: mrOk after a run, mrAbort when Abort stopped it, mrCancel.
+  int Run(std::vector<std::string> entries);
+  // The entries the window works on: those of Run, or the files of a drop.
+  const std::vector<std::string>& FileList() const { return fileList_; }
 
   QFrame* Panel1;      // the picture monitor
   TPaintBox* Image1;   // 160 x 160
@@ -57,6 +60,7 @@ class TBatchWindow : public QDialog {
   void dropEvent(QDropEvent* e) override;
 
  private:
+  std::vector<std::string> fileList_;
   // Runs the handler; then closes with ModalResult when a button has set one.
   void RunHandler(QObject* Sender);
   bool running_ = false;

@@ -150,6 +150,17 @@ void TFormCut::showEvent(QShowEvent* e) {
 
 void TFormCut::reject() { done(mrCancel); }
 
+std::optional<TFormCut::TEntry> TFormCut::Run(const QString& title, int w, int h, std::optional<bool> anyTime) {
+  setWindowTitle(title);
+  EditW->setText(QString::number(w));
+  EditH->setText(QString::number(h));
+  cbxAnyTime->setVisible(anyTime.has_value());
+  cbxAnyTime->setChecked(anyTime.value_or(false));
+  if (TheUi().ShowModal(*this) != mrOk) return std::nullopt;
+  return TEntry{ReadSizeNumber(EditW->text().toStdString()), ReadSizeNumber(EditH->text().toStdString()),
+                cbxAnyTime->isChecked()};
+}
+
 void TFormCut::FormShow() {
   EditW->setText(QString::fromStdString(SizeText(ReadSizeNumber(EditW->text().toStdString()))));
   EditH->setText(QString::fromStdString(SizeText(ReadSizeNumber(EditH->text().toStdString()))));

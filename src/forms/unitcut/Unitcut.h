@@ -3,6 +3,7 @@
 #pragma once
 #include <QDialog>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -17,6 +18,15 @@ class TFormCut : public QDialog {
   Q_OBJECT
  public:
   explicit TFormCut(QWidget* parent = nullptr);
+
+  // The two numbers and the "every cut" box as OK leaves them.
+  struct TEntry {
+    int W = 0, H = 0;
+    bool AnyTime = false;
+  };
+  // Shows the dialog modally, titled title, with w and h in the boxes and, when anyTime is
+  // given, the "every cut" box ticked as it says; the entry on OK, nothing on Cancel.
+  std::optional<TEntry> Run(const QString& title, int w, int h, std::optional<bool> anyTime = std::nullopt);
 
   QGroupBox* GroupBox1;
   QRadioButton *RadioButton2, *RdBtnYoko;

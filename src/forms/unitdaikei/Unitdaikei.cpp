@@ -204,13 +204,13 @@ void TfmDaikei::FormResize() { Corners.RequestReset(); }
 
 void TfmDaikei::PaintBox1Paint() {
   TCanvas& c = PaintBox1->Canvas();
-  if (!Picture || Picture->Empty()) {
+  if (!picture_ || picture_->Empty()) {
     c.Brush = {clBlack, bsSolid};
     c.FillRect({0, 0, PaintBox1->Width(), PaintBox1->Height()});
     return;
   }
-  const TRect& r = View.Prepare(PaintBox1->Width(), PaintBox1->Height(), *Picture, RgDispSize->ItemIndex() != 1);
-  Corners.Settle(Picture->Width(), Picture->Height(), r);
+  const TRect& r = View.Prepare(PaintBox1->Width(), PaintBox1->Height(), *picture_, RgDispSize->ItemIndex() != 1);
+  Corners.Settle(picture_->Width(), picture_->Height(), r);
   View.Show(c, Corners.P);
   lbAngle->setText(QString::fromStdString(BottomEdgeAngle(Corners.P)));
 }
@@ -234,8 +234,8 @@ void TfmDaikei::PaintBox1MouseUp(Qt::MouseButton button, int X, int Y) {
 }
 
 void TfmDaikei::BtnHOMEClick(QObject*) {
-  if (!Picture || Picture->Empty()) return;
-  Corners.Reset(View.Prepare(PaintBox1->Width(), PaintBox1->Height(), *Picture, RgDispSize->ItemIndex() != 1));
+  if (!picture_ || picture_->Empty()) return;
+  Corners.Reset(View.Prepare(PaintBox1->Width(), PaintBox1->Height(), *picture_, RgDispSize->ItemIndex() != 1));
   PaintBox1->Repaint();
 }
 
@@ -270,17 +270,30 @@ bool TfmDaikei::Edit1KeyDown(int Key) {
 }
 
 void TfmDaikei::BitBtn1Click(QObject*) {
-  if (!Picture) return;
+  if (!picture_) return;
+  TBitmap out;
   bool straightened = false;
   {
     THourGlassCursor hourGlass;
-    straightened = StraightenQuad(*Picture, Corners.P, View.PictureRect(), RgHosei->ItemIndex());
+    straightened = StraightenQuadInto(out, *picture_, Corners.P, View.PictureRect(), RgHosei->ItemIndex());
   }
   if (!straightened) {
     TheUi().MessageBox(mtWarning, mbOK, "切り出し範囲が小さすぎます。");
     return;
   }
+  result_.emplace();
+  result_->Swap(out);
   done(mrOk);
 }
 
 void TfmDaikei::reject() { done(mrCancel); }
+
+std::optional<TBitmap> TfmDaikei::Run(const TBitmap& picture) {
+  picture_ = &picture;
+  result_.reset();
+  TheUi().ShowModal(*this);
+  picture_ = nullptr;
+  std::optional<TBitmap> result;
+  result.swap(result_);
+  return result;
+}

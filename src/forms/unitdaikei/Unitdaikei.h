@@ -4,6 +4,7 @@
 #pragma once
 #include <QDialog>
 #include <array>
+#include <optional>
 
 #include "forms/unitdaikei/model/UnitdaikeiCorners.h"
 #include "forms/unitdaikei/model/UnitdaikeiView.h"
@@ -23,8 +24,8 @@ class TfmDaikei : public QDialog {
  public:
   explicit TfmDaikei(QWidget* parent = nullptr);
 
-  // The working image itself, set before each opening; changed only by OK.
-  TBitmap* Picture = nullptr;
+  // Shows picture modally; the straightened picture on OK, nothing on Cancel.
+  std::optional<TBitmap> Run(const TBitmap& picture);
 
   TPaintBox* PaintBox1;
   QFrame* PanelSide;
@@ -65,4 +66,6 @@ class TfmDaikei : public QDialog {
   void BuildSidePanel();
   void PaintButtonFaces();
   TBitmap buttonBase_;
+  const TBitmap* picture_ = nullptr;  // during Run
+  std::optional<TBitmap> result_;
 };

@@ -93,5 +93,5 @@ void TfmDateChange::BitBtnOKClick(QObject*) {
   TDateChangeRun run;
   run.Step = [this](int position) { return StepTo(position); };
   run.Preview = [this](const TBitmap& preview) { ShowPreview(preview); };
-  run.Run(FileList, oldDate, newDate, cbRename->isChecked());
+  run.Run(FileList(), oldDate, newDate, cbRename->isChecked());
 }

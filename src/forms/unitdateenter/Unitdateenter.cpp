@@ -1,5 +1,7 @@
 #include "forms/unitdateenter/Unitdateenter.h"
 
+#include <cstring>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +91,13 @@ void TfmDateEnter::showEvent(QShowEvent* e) {
 
 void TfmDateEnter::reject() { done(mrCancel); }
 
+std::optional<std::string> TfmDateEnter::Run(const TShotDateText& shotDate) {
+  std::memcpy(text_, shotDate, sizeof text_);
+  text_[sizeof text_ - 1] = '\0';
+  if (TheUi().ShowModal(*this) != mrOk) return std::nullopt;
+  return std::string(text_);
+}
+
 bool TfmDateEnter::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     const auto* k = static_cast<QKeyEvent*>(e);
@@ -119,7 +128,7 @@ void TfmDateEnter::ShowDate(bool validate) {
 }
 
 void TfmDateEnter::FormShow() {
-  if (Target) entry_.Open(*Target);
+  entry_.Open(text_);
   ShowDate(false);
   EdYear->setFocus();
 }
@@ -133,11 +142,7 @@ void TfmDateEnter::EdKeyPress(QObject*, char16_t& Key) {
 
 void TfmDateEnter::BitBtnOKClick(QObject*) {
   BitBtnOK->setFocus();
-  if (Target) {
-    entry_.Ok(Typed(), *Target);
-  } else {
-    entry_.Normalise(Typed());
-  }
+  entry_.Ok(Typed(), text_);
   ShowDate(false);
 }
 

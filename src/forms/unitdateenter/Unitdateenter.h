@@ -1,7 +1,9 @@
 // fmDateEnter: the modal window that edits the shot date and time of the current picture in six
-// fields; OK writes the target text, and a double click on "撮影日付" recalls the last OK.
+// fields; OK gives the new text, and a double click on "撮影日付" recalls the last OK.
 #pragma once
 #include <QDialog>
+#include <optional>
+#include <string>
 
 #include "forms/unitdateenter/model/UnitdateenterFields.h"
 
@@ -15,8 +17,8 @@ class TfmDateEnter : public QDialog {
  public:
   explicit TfmDateEnter(QWidget* parent = nullptr);
 
-  // The shot date text edited; set before each opening, written only by OK.
-  TShotDateText* Target = nullptr;
+  // Shows shotDate in the fields modally; the text OK makes of them, nothing on Cancel.
+  std::optional<std::string> Run(const TShotDateText& shotDate);
 
   TClickLabel* Label1;
   QLineEdit *EdYear, *EdMonth, *EdDay, *EdHour, *EdMini, *EdSec;
@@ -42,4 +44,5 @@ class TfmDateEnter : public QDialog {
   TDateFields Typed() const;
 
   TShotDateEntry entry_;
+  TShotDateText text_{};  // the text edited; written only by OK
 };

@@ -132,7 +132,7 @@ void TfmEffect::showEvent(QShowEvent* e) {
 void TfmEffect::reject() { done(mrCancel); }
 
 void TfmEffect::FormShow() {
-  Preview.MakeSource(Target, PanelI->width(), PanelI->height());
+  Preview.MakeSource(target_, PanelI->width(), PanelI->height());
   const int w = Preview.Source().Width(), h = Preview.Source().Height();
   Image1->setGeometry((PanelI->width() - w) / 2, (PanelI->height() - h) / 2, w, h);
   Curves.Original();
@@ -153,7 +153,7 @@ void TfmEffect::DrawGraphs(TChannelRange r) {
 }
 
 void TfmEffect::UpdatePreview() {
-  Preview.Update(Target, Tables());
+  Preview.Update(target_, Tables());
   Image1->Repaint();
 }
 
@@ -230,10 +230,12 @@ void TfmEffect::BtnCurveNegaClick(QObject*) {
   AfterPreset({kCurveR, kCurveB});
 }
 
-void TfmEffect::BitBtn1Click(QObject*) {
-  {
-    THourGlassCursor hourGlass;
-    ApplyCurves(Target, Tables());
-  }
-  done(mrOk);
+void TfmEffect::BitBtn1Click(QObject*) { done(mrOk); }
+
+std::optional<TToneTables> TfmEffect::Run(const TCurveTarget& target) {
+  target_ = target;
+  const int result = TheUi().ShowModal(*this);
+  target_ = {};
+  if (result != mrOk) return std::nullopt;
+  return Tables();
 }

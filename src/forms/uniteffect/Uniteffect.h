@@ -4,6 +4,7 @@
 #pragma once
 #include <QDialog>
 #include <array>
+#include <optional>
 
 #include "forms/uniteffect/model/UniteffectCurves.h"
 #include "forms/uniteffect/model/UniteffectGraph.h"
@@ -22,9 +23,9 @@ class TfmEffect : public QDialog {
  public:
   explicit TfmEffect(QWidget* parent = nullptr);
 
-  // Set by the main window before each opening: the working image itself, the frame, the
-  // ellipse flag and whether Alt was held (the outside changes).
-  TCurveTarget Target;
+  // Shows the picture's part the target names modally; the curves' tables on OK, to be applied
+  // within the target's frame shape, nothing on Cancel.
+  std::optional<TToneTables> Run(const TCurveTarget& target);
 
   QFrame* Panel1;  // the curve controls, at the right
   QFrame* PanelI;  // the rest: the preview
@@ -74,5 +75,6 @@ class TfmEffect : public QDialog {
 
   TBitmap buttonBase_;
   TCurveGraph graph_;
+  TCurveTarget target_;  // during Run
   int dragIndex_ = 0, lastY_ = 0;
 };

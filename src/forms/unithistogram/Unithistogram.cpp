@@ -1,6 +1,7 @@
 #include "forms/unithistogram/Unithistogram.h"
 
 #include <QFrame>
+#include <utility>
 
 #include "platform/Canvas.h"
 #include "platform/widgets/FormBuild.h"
@@ -43,31 +44,29 @@ TfmHistogram::TfmHistogram(QWidget* parent) : QDialog(parent) {
   CentreOnScreen(this);
 }
 
-void TfmHistogram::showEvent(QShowEvent* e) {
-  Guard([this] { FormShow(); });
-  QDialog::showEvent(e);
-}
-
 void TfmHistogram::done(int r) {
   if (isVisible()) Guard([this] { FormClose(); });
   QDialog::done(r);
 }
 
+void TfmHistogram::Run(const TBitmap& picture, std::function<void(TBitmap& grey)> closed) {
+  work_.Assign(picture);
+  closed_ = std::move(closed);
+  FormShow();
+  show();
+  raise();
+  activateWindow();
+}
+
 void TfmHistogram::FormShow() {
-  if (Target) {
-    work_.Assign(*Target);
-  } else {
-    work_.SetSize(0, 0);
-  }
   histogram_ = MakeHistogram(work_, RandomBits);
   PaintBox1->Repaint();
   PaintBox2->Repaint();
 }
 
 void TfmHistogram::FormClose() {
-  if (!Target) return;
-  Target->Assign(work_);
-  Q_EMIT Closed();
+  if (const auto closed = std::exchange(closed_, nullptr)) closed(work_);
+  work_ = TBitmap();  // the copy is not kept while the window is closed
 }
 
 void TfmHistogram::PaintBox1Paint() {

@@ -1,7 +1,8 @@
-// fmHistogram: the luminance histogram of the working image beside a grey, contrast-stretched
-// version of it, which replaces the working image when the window closes. Not modal.
+// fmHistogram: the luminance histogram of a picture beside a grey, contrast-stretched version of
+// it, handed back when the window closes. Not modal.
 #pragma once
 #include <QDialog>
+#include <functional>
 
 #include "forms/unithistogram/model/UnithistogramLevels.h"
 #include "platform/Bitmap.h"
@@ -14,8 +15,9 @@ class TfmHistogram : public QDialog {
  public:
   explicit TfmHistogram(QWidget* parent = nullptr);
 
-  // The picture shown and, at closing, overwritten; set before showing.
-  TBitmap* Target = nullptr;
+  // Shows picture beside the main window, afresh at every call, also while the window is open;
+  // when the window closes, closed gets the grey picture and may take it.
+  void Run(const TBitmap& picture, std::function<void(TBitmap& grey)> closed);
   // The random spread of the counts.
   TRandomBits RandomBits = MakeRandomBits();
 
@@ -25,21 +27,17 @@ class TfmHistogram : public QDialog {
 
   const THistogram& Histogram() const { return histogram_; }
 
-  void FormShow();
+  void FormShow();  // the histogram of the picture, painted
   void FormClose();
   void PaintBox1Paint();
   void PaintBox2Paint();
   void PaintBox2Click(QObject* Sender);
 
- Q_SIGNALS:
-  // The target now holds the grey picture.
-  void Closed();
-
  protected:
-  void showEvent(QShowEvent* e) override;
   void done(int r) override;
 
  private:
-  TBitmap work_;  // the target's copy, luminance in every pixel's fourth byte
+  TBitmap work_;  // the picture's copy, luminance in every pixel's fourth byte
+  std::function<void(TBitmap&)> closed_;
   THistogram histogram_;
 };

@@ -65,5 +65,5 @@ void TfmToSmall::BitBtnOKClick(QObject*) {
   TToSmallRun run;
   run.Step = [this](int position) { return StepTo(position); };
   run.Preview = [this](const TBitmap& preview) { ShowPreview(preview); };
-  run.Run(FileList, {Limit(), CkBoxDate->isChecked(), CkBoxTime->isChecked()});
+  run.Run(FileList(), {Limit(), CkBoxDate->isChecked(), CkBoxTime->isChecked()});
 }

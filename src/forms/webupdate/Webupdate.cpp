@@ -48,9 +48,9 @@ TfmWebUpdate::TfmWebUpdate(const std::string& programFile, QWidget* parent)
   IdHTTP1.OnWork = [this](int64_t done) { IdHTTP1Work(done); };
 }
 
-int TfmWebUpdate::RunUpdateCheck(bool unattended) {
+int TfmWebUpdate::RunUpdateCheck(const std::string& currentVersion, bool unattended) {
   setResult(urNothing);
-  const int result = CheckForUpdate(CurrentVersion, programFile_, unattended, IdHTTP1, *this);
+  const int result = CheckForUpdate(currentVersion, programFile_, unattended, IdHTTP1, *this);
   setResult(result);
   return result;
 }

@@ -18,14 +18,14 @@ class TfmWebUpdate : public QDialog, private TUpdateView {
   // programFile: the full name of the program, beside which the updater goes.
   explicit TfmWebUpdate(const std::string& programFile, QWidget* parent = nullptr);
 
-  std::string CurrentVersion;  // set by the caller before a check
   THttpClient IdHTTP1;
   QFrame* Panel1;
   QLabel *Label1, *Label2;
   QProgressBar* ProgressBar1;
 
-  // The whole check; the result (TUpdateResult) is also kept as the window's result.
-  int RunUpdateCheck(bool unattended);
+  // The whole check against the program's currentVersion; the result (TUpdateResult) is also
+  // kept as the window's result.
+  int RunUpdateCheck(const std::string& currentVersion, bool unattended);
   void IdHTTP1WorkBegin(int64_t total);
   void IdHTTP1Work(int64_t done);
 

@@ -13,16 +13,13 @@ TRect Clipped(const TRect& f, const TBitmap& pic) {
 }
 }  // namespace
 
-void ApplyCurves(const TCurveTarget& t, const TToneTables& tables) {
-  if (!t.Picture) return;
-  ApplyToneTables({*t.Picture, t.Frame, t.Ellipse, t.Inverted}, tables.R, tables.G, tables.B);
-}
+void ApplyCurves(const EffectArgs& a, const TToneTables& tables) { ApplyToneTables(a, tables.R, tables.G, tables.B); }
 
 void TCurvePreview::MakeSource(const TCurveTarget& t, int panelW, int panelH) {
   source_.SetPixelFormat(pf32bit);
   source_.SetSize(0, 0);
   if (!t.Picture || t.Picture->Empty()) return;
-  TBitmap& pic = *t.Picture;
+  const TBitmap& pic = *t.Picture;
   const TRect from = t.Inverted ? TRect{0, 0, pic.Width(), pic.Height()} : Clipped(t.Frame, pic);
   if (from.Width() <= 0 || from.Height() <= 0) return;
   const double z = std::min({double(panelW) / from.Width(), double(panelH) / from.Height(), kMostZoom});
@@ -30,7 +27,7 @@ void TCurvePreview::MakeSource(const TCurveTarget& t, int panelW, int panelH) {
   source_.SetSize(w, h);
   // Nearest-neighbour straight from the picture's rows: the same pixels as stretching a copy
   // of the framed part, without copying a large picture.
-  source_.Canvas().CopyRect({0, 0, w, h}, pic.Canvas(), from);
+  source_.Canvas().StretchDraw({0, 0, w, h}, pic, from);
 }
 
 TRect TCurvePreview::PreviewRect(const TCurveTarget& t) const {

@@ -5,9 +5,9 @@
 #include "imgtools/ImgtoolsCurves.h"
 #include "platform/Bitmap.h"
 
-// What the window is handed before each opening.
+// What the window works on.
 struct TCurveTarget {
-  TBitmap* Picture = nullptr;  // the working image itself
+  const TBitmap* Picture = nullptr;  // the working image itself
   TRect Frame;                 // the cut frame
   bool Ellipse = false;        // the frame is its inscribed ellipse
   bool Inverted = false;       // the curves apply outside the frame (Alt was held)
@@ -17,8 +17,8 @@ struct TToneTables {
   TToneTable R, G, B;
 };
 
-// Applies the tables to the picture within the frame shape of t.
-void ApplyCurves(const TCurveTarget& t, const TToneTables& tables);
+// Applies the tables to the picture within the frame shape of a.
+void ApplyCurves(const EffectArgs& a, const TToneTables& tables);
 
 class TCurvePreview {
  public:
