@@ -40,17 +40,17 @@ void Fill(TBitmap& picture) {
 
 void BM_Memcpy(benchmark::State& state) {
   TBitmap copy;
-  copy.Assign(form->WorkBitmap);
+  copy.Assign(form->Work().Bitmap());
   for (auto _ : state) {
-    std::memcpy(copy.ScanLine(0), form->WorkBitmap.ScanLine(0), std::size_t(kW) * kH * 4);
+    std::memcpy(copy.ScanLine(0), form->Work().Bitmap().ScanLine(0), std::size_t(kW) * kH * 4);
     benchmark::ClobberMemory();
   }
 }
 
 // The BMP bytes of the picture, already in memory, written by one write() into the history's folder.
 void BM_PlainWrite(benchmark::State& state) {
-  const std::vector<uint8_t> bytes = EncodeBmp(form->WorkBitmap);
-  const std::string name = form->DataFolder + "plain.bmp";
+  const std::vector<uint8_t> bytes = EncodeBmp(form->Work().Bitmap());
+  const std::string name = form->DataFolder() + "plain.bmp";
   for (auto _ : state) {
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || close(fd) != 0) {
@@ -62,14 +62,17 @@ void BM_PlainWrite(benchmark::State& state) {
 }
 
 void BM_GreyScaleAlone(benchmark::State& state) {
-  for (auto _ : state) GreyScale({form->WorkBitmap, form->CutRect, false, false});
+  TBitmap picture;
+  Fill(picture);
+  for (auto _ : state) GreyScale({picture, {0, 0, picture.Width(), picture.Height()}, false, false});
 }
 
 // Every history step goes to the same slot file, so the run leaves one file, not 51.
 void BM_PushUndoAlone(benchmark::State& state) {
+  TWorkPicture& work = form->Work();
   for (auto _ : state) {
-    form->ResetUndo();
-    form->PushUndo(false);
+    work.History().Reset();
+    work.History().Push(work.Bitmap(), work.Frame(), work.Names().CurrentFileName, work.Frame(), work.Info());
   }
 }
 
@@ -80,15 +83,15 @@ void BM_ShowPictureAlone(benchmark::State& state) {
 // The whole command as the grey button runs it, less the hour-glass picture.
 void BM_GreyScaleCommand(benchmark::State& state) {
   for (auto _ : state) {
-    form->ResetUndo();
-    form->RunEffect(GreyScale);
+    form->Work().History().Reset();
+    form->Show(form->Work().ApplyEffect(GreyScale, false, false));
   }
 }
 
 // Two 24 MP photos side by side in a folder of their own, written once.
 const std::vector<std::string>& Photos() {
   static const std::vector<std::string> photos = [] {
-    const std::string folder = form->DataFolder + "photos/";
+    const std::string folder = form->DataFolder() + "photos/";
     std::filesystem::create_directory(folder);
     std::vector<std::string> names;
     for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG"}) {
@@ -119,7 +122,7 @@ void BM_Decode24MpPhoto(benchmark::State& state) {
 // history states, the decode and the repaint.
 void BM_PageDownTo24MpPhoto(benchmark::State& state) {
   form->FillFileList(Photos()[0]);
-  form->FileList1Click(form->FileList1);
+  form->FileList1Click(form->findChild<QListWidget*>("FileList1"));
   form->Timer100Timer();  // the rows' thumbnails, made before the clock runs
   QApplication::processEvents();
   int key = Qt::Key_PageDown;
@@ -128,27 +131,28 @@ void BM_PageDownTo24MpPhoto(benchmark::State& state) {
     QApplication::processEvents();
     key = key == Qt::Key_PageDown ? Qt::Key_PageUp : Qt::Key_PageDown;
   }
-  form->UndoRing.Flush();
+  form->Work().History().Flush();
 }
 
 // The folder list refilled in the window for a folder of 10,000 empty pictures, and painted.
 // The timer stays off: it would try to make their thumbnails.
 void BM_FillFileList10000(benchmark::State& state) {
-  const std::string folder = form->DataFolder + "many/";
+  const std::string folder = form->DataFolder() + "many/";
   std::filesystem::create_directory(folder);
   for (int i = 0; i < 10000; ++i) {
     const std::string name = folder + "IMG_" + std::to_string(10000 + i) + ".JPG";
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd >= 0) close(fd);
   }
-  const bool ticking = form->Timer100->isActive();
-  form->Timer100->stop();
+  QTimer* timer = form->findChild<QTimer*>("Timer100");
+  const bool ticking = timer->isActive();
+  timer->stop();
   for (auto _ : state) {
     form->FillFileList(folder + "IMG_15000.JPG");
     QApplication::processEvents();
   }
   form->FillFileList(Photos()[0]);
-  if (ticking) form->Timer100->start();
+  if (ticking) timer->start();
   std::filesystem::remove_all(folder);
 }
 
@@ -189,10 +193,9 @@ int main(int argc, char** argv) {
     window->show();
     QApplication::processEvents();
     form = window.get();
-    Fill(form->WorkBitmap);
-    form->ShowPicture(true);
-    form->ResetUndo();
-    form->PushUndo(false);
+    TLoadedPicture photo;
+    Fill(photo.Bitmap);
+    form->Show(form->Work().Take(std::move(photo), "", TTakeWay::Started));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -41,9 +41,9 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ApplyCurves(benchmark::State& state) {
   TBitmap& pic = Photo();
   const TToneTables t = Brighter();
-  const TCurveTarget target{&pic, {0, 0, kW, kH}, state.range(0) != 0, false};
+  const EffectArgs args{pic, {0, 0, kW, kH}, state.range(0) != 0, false};
   for (auto _ : state) {
-    ApplyCurves(target, t);
+    ApplyCurves(args, t);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);

@@ -100,9 +100,12 @@ TDistanceCorrection DistanceCorrection(double top, double bottom, int strength) 
 }
 
 bool StraightenQuad(TBitmap& picture, std::array<TPointF, 4>& corners, const TRect& pictureRect, int strength) {
-  picture.SetPixelFormat(pf32bit);
-  TBitmap out;
-  if (!StraightenQuadInto(out, picture, corners, pictureRect, strength)) return false;
+  TBitmap wide, out;
+  if (picture.PixelFormat() != pf32bit) {
+    wide.Assign(picture);
+    wide.SetPixelFormat(pf32bit);
+  }
+  if (!StraightenQuadInto(out, wide.Empty() ? picture : wide, corners, pictureRect, strength)) return false;
   picture.Swap(out);
   return true;
 }

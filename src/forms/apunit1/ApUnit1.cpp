@@ -67,6 +67,7 @@ TForm1::TForm1(TStartup startup, QWidget* parent)
 TForm1::~TForm1() = default;
 
 TWorkPicture& TForm1::Work() { return d->Work; }
+const TWorkPicture& TForm1::Work() const { return d->Work; }
 const TCutSettings& TForm1::CutSettings() const { return d->Cut; }
 const TViewState& TForm1::View() const { return d->View; }
 const TThumbList& TForm1::Thumbs() const { return d->Thumbs; }

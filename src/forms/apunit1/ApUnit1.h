@@ -49,7 +49,12 @@ class TForm1 : public QMainWindow {
 
   // The picture, its frame, names and history. Controls are found by their object names.
   TWorkPicture& Work();
+  // Shows what a command of the picture changed: caption, frame, view, buttons.
+  void Show(const TChange& c);
+  const TWorkPicture& Work() const;
   const TCutSettings& CutSettings() const;
+  // The cut's ratio and output size as the cut-size dialog sets them; the labels follow.
+  void SetCutSettings(const TCutSettings& cut);
   const TViewState& View() const;
   const TThumbList& Thumbs() const;
   const std::string& DataFolder() const;
@@ -69,6 +74,8 @@ class TForm1 : public QMainWindow {
   void ShowPicture(bool resetFrame);
   void DrawCutFrame();
   void RedrawFrame();  // ViewBitmap onto the paint box, then DrawCutFrame
+  TRect ImageToScreen(const TRect& r) const;  // picture ↔ paint box pixels
+  TRect ScreenToImage(const TRect& r) const;
   void ShowHourGlass();
   void PaintBox1MouseDown(Qt::MouseButton button, int X, int Y);
   void PaintBox1MouseMove(Qt::MouseButtons buttons, int X, int Y);
@@ -194,14 +201,10 @@ class TForm1 : public QMainWindow {
   bool DownloadMode() const;
   void FocusWindowChanged(QWindow* now);
 
-  // Shows what a command of the picture changed: caption, frame, view, buttons.
-  void Show(const TChange& c);
   void UpdateUndoButtons();
   void ReportUndoWriteFailures();  // shows the history writes that failed since the last report
   // A frame effect with the hour glass, on the frame, CbxEllip and Alt as they are at that run.
   void RunEffect(const std::function<void(const EffectArgs&)>& op, int runs = 1);
-  TRect ImageToScreen(const TRect& r) const;
-  TRect ScreenToImage(const TRect& r) const;
   void ColourReadoutAt(int X, int Y);
   // One arrow key on the frame; redraws only when the frame changed.
   void FrameArrowKey(TArrowKey key, Qt::KeyboardModifiers Shift);

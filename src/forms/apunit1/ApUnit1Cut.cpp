@@ -36,6 +36,12 @@ void TForm1::BtnSrcCutSizeClick(QObject* Sender) {
   d->lbSrcCutSize->setText(ratio ? SizeLabel(d->Cut.SrcRatioW, d->Cut.SrcRatioH, false) : QString("比率の指定なし"));
 }
 
+void TForm1::SetCutSettings(const TCutSettings& cut) {
+  d->Cut = cut;
+  BtnSrcCutSizeClick(nullptr);
+  BtnDstCutSizeClick(nullptr);
+}
+
 void TForm1::lbSrcCutSizeClick(QObject*) {
   d->Cut.SrcRatioW = d->Cut.SrcRatioH = 0;
   d->lbSrcCutSize->setText("比率の指定なし");

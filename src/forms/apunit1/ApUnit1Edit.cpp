@@ -14,7 +14,12 @@
 
 void TForm1::RunEffect(const std::function<void(const EffectArgs&)>& op, int runs) {
   THourGlassCursor hourGlass;
-  Show(d->Work.ApplyEffect(op, d->CbxEllip->isChecked(), TheUi().Modifiers().Alt, runs));
+  // The box and Alt are read again for every run.
+  Show(d->Work.ApplyWhole(
+      [&](TBitmap& bmp, TRect& frame) {
+        for (int i = 0; i < runs; ++i) op({bmp, frame, d->CbxEllip->isChecked(), TheUi().Modifiers().Alt});
+      },
+      TFrameAfter::Kept));
 }
 
 void TForm1::CmdConttastUpDownClick(QObject* Sender) {

@@ -23,8 +23,8 @@ class BatchWindows : public testing::Test {
  protected:
   void SetUp() override {
     form = env.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Timer100->isActive(); }, 3000));
-    form->Timer100->stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Control<QTimer>(*form, "Timer100")->isActive(); }, 3000));
+    Control<QTimer>(*form, "Timer100")->stop();
   }
   std::string Pic(const std::string& name) const { return env.pictures.File(name); }
   std::string Picture(const std::string& name, int w, int h) const {
@@ -32,21 +32,21 @@ class BatchWindows : public testing::Test {
   }
   std::vector<std::string> Items() const {
     std::vector<std::string> v;
-    for (int i = 0; i < form->FileList1->count(); ++i) v.push_back(form->FileList1->item(i)->text().toStdString());
+    for (int i = 0; i < Control<QListWidget>(*form, "FileList1")->count(); ++i) v.push_back(Control<QListWidget>(*form, "FileList1")->item(i)->text().toStdString());
     return v;
   }
   // Opens name as a click in the folder list does.
   void Open(const std::string& name) {
     form->FillFileList(name);
-    ASSERT_GE(form->FileList1->currentRow(), 0);
-    form->FileList1Click(form->FileList1);
-    ASSERT_EQ(form->FileNames.CurrentFileName, name);
+    ASSERT_GE(Control<QListWidget>(*form, "FileList1")->currentRow(), 0);
+    form->FileList1Click(Control<QListWidget>(*form, "FileList1"));
+    ASSERT_EQ(form->Work().Names().CurrentFileName, name);
   }
   // Runs the window's script when it is shown; records the entries it was handed.
   void OnShow(std::function<int(TBatchWindow&)> script) {
     env.ui.Modals.push_back([this, script](QDialog& d) {
       auto& w = dynamic_cast<TBatchWindow&>(d);
-      handed = w.FileList;
+      handed = w.FileList();
       return script(w);
     });
   }
@@ -63,23 +63,23 @@ class BatchWindows : public testing::Test {
 }  // namespace
 
 TEST_F(BatchWindows, TheItemsAndTheWindowsMadeOnce) {
-  EXPECT_EQ(form->N9->text().toStdString(), "画像の一括縮小...");
-  EXPECT_EQ(form->ToSmall->text().toStdString(), "画像の一括縮小...");
-  EXPECT_EQ(form->N7->text().toStdString(), "撮影時刻の変更...");
-  EXPECT_FALSE(form->N7->isVisible());
-  EXPECT_TRUE(form->N9->isVisible());
-  EXPECT_TRUE(form->Folder1->actions().contains(form->ToSmall));
-  EXPECT_EQ(form->Folder1->actions().indexOf(form->ToSmall), form->Folder1->actions().indexOf(form->N10) + 1);
-  ASSERT_NE(form->fmToSmall, nullptr);
-  ASSERT_NE(form->fmDateChange, nullptr);
-  EXPECT_EQ(form->fmToSmall->parent(), form.get());
-  EXPECT_EQ(form->fmDateChange->parent(), form.get());
-  EXPECT_TRUE(form->fmToSmall->isWindow());
+  EXPECT_EQ(Control<QAction>(*form, "N9")->text().toStdString(), "画像の一括縮小...");
+  EXPECT_EQ(Control<QAction>(*form, "ToSmall")->text().toStdString(), "画像の一括縮小...");
+  EXPECT_EQ(Control<QAction>(*form, "N7")->text().toStdString(), "撮影時刻の変更...");
+  EXPECT_FALSE(Control<QAction>(*form, "N7")->isVisible());
+  EXPECT_TRUE(Control<QAction>(*form, "N9")->isVisible());
+  EXPECT_TRUE(Control<QMenu>(*form, "Folder1")->actions().contains(Control<QAction>(*form, "ToSmall")));
+  EXPECT_EQ(Control<QMenu>(*form, "Folder1")->actions().indexOf(Control<QAction>(*form, "ToSmall")), Control<QMenu>(*form, "Folder1")->actions().indexOf(Control<QAction>(*form, "N10")) + 1);
+  ASSERT_NE(Control<TfmToSmall>(*form, "fmToSmall"), nullptr);
+  ASSERT_NE(Control<TfmDateChange>(*form, "fmDateChange"), nullptr);
+  EXPECT_EQ(Control<TfmToSmall>(*form, "fmToSmall")->parent(), form.get());
+  EXPECT_EQ(Control<TfmDateChange>(*form, "fmDateChange")->parent(), form.get());
+  EXPECT_TRUE(Control<TfmToSmall>(*form, "fmToSmall")->isWindow());
 
   // Both items show the one reduction window, the hidden one the shot-time window.
-  form->N9->trigger();
-  form->ToSmall->trigger();
-  form->N7->trigger();
+  Control<QAction>(*form, "N9")->trigger();
+  Control<QAction>(*form, "ToSmall")->trigger();
+  Control<QAction>(*form, "N7")->trigger();
   EXPECT_EQ(env.ui.ModalShown, (std::vector<std::string>{"fmToSmall", "fmToSmall", "fmDateChange"}));
 }
 
@@ -87,7 +87,7 @@ TEST_F(BatchWindows, OkReducesTheListedPicturesAndRefillsTheList) {
   const std::string a = Picture("a.bmp", 2000, 1500), b = Picture("b.bmp", 300, 200);
   ASSERT_TRUE(files::CreateDir(Pic("sub")));
   Open(a);
-  ASSERT_EQ(form->WorkBitmap.Width(), 2000);
+  ASSERT_EQ(form->Work().Bitmap().Width(), 2000);
   const std::vector<std::string> listed = Items();
   OnShow([&](TBatchWindow& w) {
     auto& small = static_cast<TfmToSmall&>(w);
@@ -96,13 +96,13 @@ TEST_F(BatchWindows, OkReducesTheListedPicturesAndRefillsTheList) {
     Picture("c.bmp", 10, 10);
     return Click(small.BitBtnOK, w);
   });
-  form->N9->trigger();
+  Control<QAction>(*form, "N9")->trigger();
   EXPECT_EQ(handed, listed);
   EXPECT_EQ(Items(), (std::vector<std::string>{"#" + Pic("sub"), "@" + a, "@" + b, "@" + Pic("c.bmp")}));
   // The current picture is opened again, reduced.
-  EXPECT_EQ(form->FileNames.CurrentFileName, a);
-  EXPECT_EQ(form->WorkBitmap.Width(), 800);
-  EXPECT_EQ(form->WorkBitmap.Height(), 600);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, a);
+  EXPECT_EQ(form->Work().Bitmap().Width(), 800);
+  EXPECT_EQ(form->Work().Bitmap().Height(), 600);
 }
 
 TEST_F(BatchWindows, CancelLeavesTheListAndAbortRefillsIt) {
@@ -112,9 +112,9 @@ TEST_F(BatchWindows, CancelLeavesTheListAndAbortRefillsIt) {
     Picture("late.bmp", 10, 10);
     return Click(w.BitBtnCancel, w);
   });
-  form->ToSmall->trigger();
+  Control<QAction>(*form, "ToSmall")->trigger();
   EXPECT_EQ(Items(), std::vector<std::string>{"@" + a});
-  EXPECT_EQ(form->WorkBitmap.Width(), 2000);
+  EXPECT_EQ(form->Work().Bitmap().Width(), 2000);
 
   // Abort pressed before the first file: nothing is reduced, the list is read again.
   OnShow([&](TBatchWindow& w) {
@@ -122,9 +122,9 @@ TEST_F(BatchWindows, CancelLeavesTheListAndAbortRefillsIt) {
         &w, [&] { QTest::mouseClick(w.BitBtnAbort, Qt::LeftButton); }, Qt::QueuedConnection);
     return Click(w.BitBtnOK, w);
   });
-  form->N9->trigger();
+  Control<QAction>(*form, "N9")->trigger();
   EXPECT_EQ(Items(), (std::vector<std::string>{"@" + a, "@" + Pic("late.bmp")}));
-  EXPECT_EQ(form->WorkBitmap.Width(), 2000);
+  EXPECT_EQ(form->Work().Bitmap().Width(), 2000);
 }
 
 TEST_F(BatchWindows, TheShotTimeChangeRenamesAndTheListFollows) {
@@ -136,8 +136,8 @@ TEST_F(BatchWindows, TheShotTimeChangeRenamesAndTheListFollows) {
   ASSERT_TRUE(WriteJpegWithExif(b, info, Pic("IMG_0001.JPG")));
   Open(Pic("IMG_0001.JPG"));
   OnShow([&](TBatchWindow& w) { return Click(w.BitBtnOK, w); });
-  form->N7->trigger();
+  Control<QAction>(*form, "N7")->trigger();
   EXPECT_EQ(handed, std::vector<std::string>{"@" + Pic("IMG_0001.JPG")});
   EXPECT_EQ(Items(), std::vector<std::string>{"@" + Pic("20100925-140307.jpg")});
-  EXPECT_EQ(form->FileList1->currentRow(), -1) << "the picture shown keeps its old name";
+  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), -1) << "the picture shown keeps its old name";
 }

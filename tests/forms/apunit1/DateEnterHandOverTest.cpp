@@ -27,7 +27,7 @@ class DateEnterHandOver : public testing::Test {
     });
     QTest::keyClick(form.get(), Qt::Key_H, Qt::ControlModifier);
   }
-  std::string Status() const { return form->lbPictureSize->text().toStdString(); }
+  std::string Status() const { return Control<QLabel>(*form, "lbPictureSize")->text().toStdString(); }
 
   FormEnv env;
   std::unique_ptr<TForm1> form;
@@ -41,25 +41,25 @@ void TypeDay(TfmDateEnter& f, const char* day) {
 }  // namespace
 
 TEST_F(DateEnterHandOver, OkEditsTheShotDateInPlaceAndTheStatusLineShowsIt) {
-  std::strcpy(form->Info.ShotDate, "2008/09/26 11:22:33");
-  const int top = form->UndoRing.Top();
+  form->Work().SetShotDate("2008/09/26 11:22:33");
+  const int top = form->Work().History().Top();
   EnterDate([](TfmDateEnter& f) {
     TypeDay(f, "31");
     QTest::mouseClick(f.BitBtnOK, Qt::LeftButton);
   });
   ASSERT_EQ(env.ui.ModalShown, std::vector<std::string>{"fmDateEnter"});
-  EXPECT_STREQ(form->Info.ShotDate, "2008:09:30 11:22:33");
+  EXPECT_STREQ(form->Work().Info().ShotDate, "2008:09:30 11:22:33");
   EXPECT_TRUE(Status().ends_with("  2008:09:30 11:22:33")) << Status();
-  EXPECT_EQ(form->UndoRing.Top(), top);  // a date is no picture step
+  EXPECT_EQ(form->Work().History().Top(), top);  // a date is no picture step
 
   // Cancel on the next picture changes nothing; the status line is redrawn all the same.
-  std::memset(form->Info.ShotDate, 0, sizeof form->Info.ShotDate);
+  form->Work().SetShotDate("");
   form->DrawCutFrame();
   EnterDate([](TfmDateEnter& f) {
     TypeDay(f, "12");
     QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
   });
-  EXPECT_STREQ(form->Info.ShotDate, "");
+  EXPECT_STREQ(form->Work().Info().ShotDate, "");
   EXPECT_TRUE(Status().ends_with(")  ")) << Status();
 
   // A double click on "撮影日付" gives it the date of the last OK.
@@ -68,7 +68,7 @@ TEST_F(DateEnterHandOver, OkEditsTheShotDateInPlaceAndTheStatusLineShowsIt) {
     QTest::mouseClick(f.BitBtnOK, Qt::LeftButton);
   });
   EXPECT_EQ(env.ui.ModalShown.size(), 3u);
-  EXPECT_STREQ(form->Info.ShotDate, "2008:09:30 11:22:33");
+  EXPECT_STREQ(form->Work().Info().ShotDate, "2008:09:30 11:22:33");
 }
 
 TEST_F(DateEnterHandOver, TheEnteredDateIsWhatAJpegSaveWrites) {
@@ -78,12 +78,12 @@ TEST_F(DateEnterHandOver, TheEnteredDateIsWhatAJpegSaveWrites) {
     }
     QTest::mouseClick(f.BitBtnOK, Qt::LeftButton);
   });
-  ASSERT_STREQ(form->Info.ShotDate, "2024:02:29 08:00:00");
+  ASSERT_STREQ(form->Work().Info().ShotDate, "2024:02:29 08:00:00");
   TFileDialog answer;
   answer.FileName = env.pictures.File("dated.jpg");
   answer.FilterIndex = 2;
   env.ui.SaveAnswers.push_back(answer);
-  form->SaveAs1Click(form->SaveAs1);
+  form->SaveAs1Click(Control<QAction>(*form, "SaveAs1"));
   int status = 0;
   EXPECT_EQ(RunCommand("exiftool -s -s -s -DateTimeOriginal '" + answer.FileName + "'", &status),
             "2024:02:29 08:00:00\n");

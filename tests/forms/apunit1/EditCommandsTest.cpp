@@ -32,12 +32,12 @@ EffectArgs Args(TBitmap& b, const TRect& f, TShiftState h, bool e) { return {b, 
 
 // The view shows the hour-glass picture in its middle.
 bool HourGlassOnView(TForm1& f) {
-  TCanvas& c = f.PaintBox1->Canvas();
-  const int x0 = (f.PaintBox1->Width() - f.ImgHourGlass.Width()) / 2;
-  const int y0 = (f.PaintBox1->Height() - f.ImgHourGlass.Height()) / 2;
-  for (int y = 0; y < f.ImgHourGlass.Height(); ++y)
-    for (int x = 0; x < f.ImgHourGlass.Width(); ++x)
-      if ((c.Pixel(x0 + x, y0 + y) & 0xFFFFFF) != PixelToColor(Px(f.ImgHourGlass, x, y))) return false;
+  TCanvas& c = Control<TPaintBox>(f, "PaintBox1")->Canvas();
+  const int x0 = (Control<TPaintBox>(f, "PaintBox1")->Width() - f.HourGlassPicture().Width()) / 2;
+  const int y0 = (Control<TPaintBox>(f, "PaintBox1")->Height() - f.HourGlassPicture().Height()) / 2;
+  for (int y = 0; y < f.HourGlassPicture().Height(); ++y)
+    for (int x = 0; x < f.HourGlassPicture().Width(); ++x)
+      if ((c.Pixel(x0 + x, y0 + y) & 0xFFFFFF) != PixelToColor(Px(f.HourGlassPicture(), x, y))) return false;
   return true;
 }
 
@@ -47,10 +47,11 @@ class EditCommands : public testing::Test {
 
   // An 80 × 60 photo-like picture with the frame (10, 8, 58, 44), the ellipse box as given.
   void Prepare(bool ellipse = false) {
-    Make(form->WorkBitmap, 80, 60, Photo);
-    form->ShowPicture(true);
-    form->CbxEllip->setChecked(ellipse);
-    form->CutRect = kFrame;
+    TBitmap shown;
+    Make(shown, 80, 60, Photo);
+    ShowPicture(*form, std::move(shown));
+    Control<QCheckBox>(*form, "CbxEllip")->setChecked(ellipse);
+    form->Work().SetFrame(kFrame);
     form->RedrawFrame();
   }
 
@@ -65,98 +66,100 @@ TEST_F(EditCommands, EveryButtonRunsItsOperationAndRecordsAStep) {
   using Expect = void (*)(TBitmap& bmp, TRect& frame, TShiftState held, bool ellipse);
   struct Case {
     const char* name;
-    TSpeedButton* TForm1::*button;
+    const char* button;
     TShiftState held;
     bool ellipse;
     Expect expect;  // the operation on a copy with the frame the command starts from
     bool reset;     // the frame afterwards is the whole new picture (else as the operation left it)
   };
   const Case cases[] = {
-      {"contrast up", &TForm1::CmdConttastUp, kNone, false,
+      {"contrast up", "CmdConttastUp", kNone, false,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) { ContrastUp(Args(b, f, h, e), 1.11); }, false},
-      {"contrast up, Alt, ellipse: outside the ellipse", &TForm1::CmdConttastUp, kAlt, true,
+      {"contrast up, Alt, ellipse: outside the ellipse", "CmdConttastUp", kAlt, true,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) { ContrastUp(Args(b, f, h, e), 1.11); }, false},
-      {"dark-area contrast, ellipse", &TForm1::CmdConttastDown, kNone, true,
+      {"dark-area contrast, ellipse", "CmdConttastDown", kNone, true,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) { DarkContrast(Args(b, f, h, e)); }, false},
-      {"mosaic", &TForm1::CmdMozaiku, kNone, false,
+      {"mosaic", "CmdMozaiku", kNone, false,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) { Mosaic(Args(b, f, h, e), false); }, false},
-      {"mosaic, Shift: coarse", &TForm1::CmdMozaiku, kShift, false,
+      {"mosaic, Shift: coarse", "CmdMozaiku", kShift, false,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) { Mosaic(Args(b, f, h, e), true); }, false},
-      {"mosaic, Alt", &TForm1::CmdMozaiku, kAlt, false,
+      {"mosaic, Alt", "CmdMozaiku", kAlt, false,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) { Mosaic(Args(b, f, h, e), false); }, false},
-      {"blur: three runs", &TForm1::BtnBokashi, kNone, true,
+      {"blur: three runs", "BtnBokashi", kNone, true,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) {
          for (int i = 0; i < 3; ++i) Convolve3x3(Args(b, f, h, e), kBlurKernel);
        },
        false},
-      {"blur, Alt: all three runs outside", &TForm1::BtnBokashi, kAlt, false,
+      {"blur, Alt: all three runs outside", "BtnBokashi", kAlt, false,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) {
          for (int i = 0; i < 3; ++i) Convolve3x3(Args(b, f, h, e), kBlurKernel);
        },
        false},
-      {"sharpen", &TForm1::BtnSharp, kNone, false,
+      {"sharpen", "BtnSharp", kNone, false,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) { Convolve3x3(Args(b, f, h, e), kSharpenKernel); }, false},
-      {"grey", &TForm1::CmdMonoTone, kAlt, true,
+      {"grey", "CmdMonoTone", kAlt, true,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) { GreyScale(Args(b, f, h, e)); }, false},
-      {"differential", &TForm1::CmdColorBibun, kNone, false,
+      {"differential", "CmdColorBibun", kNone, false,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) { EdgeRelief(Args(b, f, h, e)); }, false},
-      {"white/black swap", &TForm1::CmdWhiteBlack, kNone, true,
+      {"white/black swap", "CmdWhiteBlack", kNone, true,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) { WhiteBlackSwap(Args(b, f, h, e)); }, false},
-      {"whiteboard: ellipse and Alt do not apply", &TForm1::Cmd_WhiteBoard, kAlt, true,
+      {"whiteboard: ellipse and Alt do not apply", "Cmd_WhiteBoard", kAlt, true,
        [](TBitmap& b, TRect& f, TShiftState, bool) { WhiteboardClean(b, f, false); }, false},
-      {"whiteboard, Shift: strong", &TForm1::Cmd_WhiteBoard, kShift, false,
+      {"whiteboard, Shift: strong", "Cmd_WhiteBoard", kShift, false,
        [](TBitmap& b, TRect& f, TShiftState, bool) { WhiteboardClean(b, f, true); }, false},
-      {"error diffusion, Alt", &TForm1::CmdColor1bit, kAlt, false,
+      {"error diffusion, Alt", "CmdColor1bit", kAlt, false,
        [](TBitmap& b, TRect& f, TShiftState h, bool e) { ErrorDiffusion(Args(b, f, h, e)); }, false},
-      {"letterpress, ellipse: the frame shrinks to whole blocks", &TForm1::CmdToppan1bit, kNone, true,
+      {"letterpress, ellipse: the frame shrinks to whole blocks", "CmdToppan1bit", kNone, true,
        [](TBitmap& b, TRect& f, TShiftState, bool e) { Letterpress(b, f, e); }, false},
-      {"50 %", &TForm1::Cmd050p, kNone, false, [](TBitmap& b, TRect& f, TShiftState, bool) { ScaleByPercent(b, f, 50); },
+      {"50 %", "Cmd050p", kNone, false, [](TBitmap& b, TRect& f, TShiftState, bool) { ScaleByPercent(b, f, 50); },
        true},
-      {"72 %", &TForm1::Cmd072p, kNone, false, [](TBitmap& b, TRect& f, TShiftState, bool) { ScaleByPercent(b, f, 72); },
+      {"72 %", "Cmd072p", kNone, false, [](TBitmap& b, TRect& f, TShiftState, bool) { ScaleByPercent(b, f, 72); },
        true},
-      {"141 %", &TForm1::Cmd141p, kNone, false,
+      {"141 %", "Cmd141p", kNone, false,
        [](TBitmap& b, TRect& f, TShiftState, bool) { ScaleByPercent(b, f, 141); }, true},
-      {"200 %", &TForm1::Cmd200p, kNone, false,
+      {"200 %", "Cmd200p", kNone, false,
        [](TBitmap& b, TRect& f, TShiftState, bool) { ScaleByPercent(b, f, 200); }, true},
-      {"mirror", &TForm1::CmdMirror, kNone, false, [](TBitmap& b, TRect&, TShiftState, bool) { MirrorImage(b); }, true},
-      {"turn left", &TForm1::CmdRollLeft, kNone, false,
+      {"mirror", "CmdMirror", kNone, false, [](TBitmap& b, TRect&, TShiftState, bool) { MirrorImage(b); }, true},
+      {"turn left", "CmdRollLeft", kNone, false,
        [](TBitmap& b, TRect&, TShiftState, bool) { RotateQuarter(b, true); }, true},
-      {"turn right", &TForm1::CmdRollRight, kNone, false,
+      {"turn right", "CmdRollRight", kNone, false,
        [](TBitmap& b, TRect&, TShiftState, bool) { RotateQuarter(b, false); }, true},
-      {"raised border", &TForm1::Cmd3Dfuti, kNone, false, [](TBitmap& b, TRect&, TShiftState, bool) { Border3D(b, 4); },
+      {"raised border", "Cmd3Dfuti", kNone, false, [](TBitmap& b, TRect&, TShiftState, bool) { Border3D(b, 4); },
        true},
-      {"margin: the frame moves with the picture", &TForm1::CmdYohaku, kNone, false,
+      {"margin: the frame moves with the picture", "CmdYohaku", kNone, false,
        [](TBitmap& b, TRect& f, TShiftState, bool) { AddMargin(b, f, false); }, false},
-      {"margin, Ctrl: blue", &TForm1::CmdYohaku, kCtrl, false,
+      {"margin, Ctrl: blue", "CmdYohaku", kCtrl, false,
        [](TBitmap& b, TRect& f, TShiftState, bool) { AddMargin(b, f, true); }, false},
-      {"right margin: the frame stays", &TForm1::CmdYohakuR, kNone, false,
+      {"right margin: the frame stays", "CmdYohakuR", kNone, false,
        [](TBitmap& b, TRect&, TShiftState, bool) { AddRightMargin(b); }, false},
   };
+  TColor marginColour = clWhite;  // the last margin's: a right margin takes it
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Prepare(c.ellipse);
     env.ui.Held = c.held;
     TBitmap want;
-    want.Assign(form->WorkBitmap);
-    want.Canvas().Brush.Color = form->WorkBitmap.Canvas().Brush.Color;  // the right margin's colour
+    want.Assign(form->Work().Bitmap());
+    want.Canvas().Brush.Color = marginColour;
+    if (std::string_view(c.button) == "CmdYohaku") marginColour = c.held.Ctrl ? clBlue : clWhite;
     TRect wantFrame = kFrame;
     c.expect(want, wantFrame, c.held, c.ellipse);
     if (c.reset) wantFrame = {0, 0, want.Width(), want.Height()};
-    const int top = form->UndoRing.Top();
+    const int top = form->Work().History().Top();
 
-    QTest::mouseClick(form.get()->*c.button, Qt::LeftButton);
+    QTest::mouseClick(Control<TSpeedButton>(*form, c.button), Qt::LeftButton);
 
-    ASSERT_EQ(form->WorkBitmap.Width(), want.Width());
-    ASSERT_EQ(form->WorkBitmap.Height(), want.Height());
-    EXPECT_TRUE(SamePixels(form->WorkBitmap, want, kBgr));
-    EXPECT_EQ(form->UndoRing.Top(), top + 1);
-    EXPECT_EQ(Str(form->CutRect), Str(wantFrame));
+    ASSERT_EQ(form->Work().Bitmap().Width(), want.Width());
+    ASSERT_EQ(form->Work().Bitmap().Height(), want.Height());
+    EXPECT_TRUE(SamePixels(form->Work().Bitmap(), want, kBgr));
+    EXPECT_EQ(form->Work().History().Top(), top + 1);
+    EXPECT_EQ(Str(form->Work().Frame()), Str(wantFrame));
     EXPECT_EQ(ScreenCursor(), crDefault);
     // The step holds the new picture: undo and redo come back to it.
-    form->CmdUnDoClick(form->CmdUnDo);
-    form->CmdReDoClick(form->CmdReDo);
-    EXPECT_TRUE(SamePixels(form->WorkBitmap, want, kBgr));
-    EXPECT_EQ(Str(form->CutRect), Str(wantFrame));
+    form->CmdUnDoClick(Control<QToolButton>(*form, "CmdUnDo"));
+    form->CmdReDoClick(Control<QToolButton>(*form, "CmdReDo"));
+    EXPECT_TRUE(SamePixels(form->Work().Bitmap(), want, kBgr));
+    EXPECT_EQ(Str(form->Work().Frame()), Str(wantFrame));
   }
 }
 
@@ -175,90 +178,86 @@ TEST_F(EditCommands, BlurReadsAltAndTheEllipseBoxBeforeEachRun) {
     }
   } ui;
   Prepare(false);
-  ui.box = form->CbxEllip;
+  ui.box = Control<QCheckBox>(*form, "CbxEllip");
   TBitmap want;
-  want.Assign(form->WorkBitmap);
+  want.Assign(form->Work().Bitmap());
   Convolve3x3({want, kFrame, false, true}, kBlurKernel);
   Convolve3x3({want, kFrame, true, false}, kBlurKernel);
   Convolve3x3({want, kFrame, true, false}, kBlurKernel);
   SetUi(&ui);
-  QTest::mouseClick(form->BtnBokashi, Qt::LeftButton);
+  QTest::mouseClick(Control<TSpeedButton>(*form, "BtnBokashi"), Qt::LeftButton);
   SetUi(&env.ui);
   EXPECT_EQ(ui.calls, 3);
-  EXPECT_TRUE(SamePixels(form->WorkBitmap, want, kBgr));
+  EXPECT_TRUE(SamePixels(form->Work().Bitmap(), want, kBgr));
 }
 
 TEST_F(EditCommands, ASecondBlurWorksOnTheFirstOnesResult) {
   Prepare(false);
   TBitmap want;
-  want.Assign(form->WorkBitmap);
+  want.Assign(form->Work().Bitmap());
   for (int i = 0; i < 3; ++i) Convolve3x3({want, kFrame, false, false}, kBlurKernel);
   TBitmap afterFirst;
   afterFirst.Assign(want);
   for (int i = 0; i < 3; ++i) Convolve3x3({want, kFrame, false, false}, kBlurKernel);
-  const int top = form->UndoRing.Top();
-  QTest::mouseClick(form->BtnBokashi, Qt::LeftButton);
-  QTest::mouseClick(form->BtnBokashi, Qt::LeftButton);
-  EXPECT_TRUE(SamePixels(form->WorkBitmap, want, kBgr));
-  EXPECT_EQ(form->UndoRing.Top(), top + 2);
-  form->CmdUnDoClick(form->CmdUnDo);
-  EXPECT_TRUE(SamePixels(form->WorkBitmap, afterFirst, kBgr));
+  const int top = form->Work().History().Top();
+  QTest::mouseClick(Control<TSpeedButton>(*form, "BtnBokashi"), Qt::LeftButton);
+  QTest::mouseClick(Control<TSpeedButton>(*form, "BtnBokashi"), Qt::LeftButton);
+  EXPECT_TRUE(SamePixels(form->Work().Bitmap(), want, kBgr));
+  EXPECT_EQ(form->Work().History().Top(), top + 2);
+  form->CmdUnDoClick(Control<QToolButton>(*form, "CmdUnDo"));
+  EXPECT_TRUE(SamePixels(form->Work().Bitmap(), afterFirst, kBgr));
 }
 
 TEST_F(EditCommands, HalvingAfterAFrameWasDrawnResetsTheFrameFirst) {
   ShowPlainPicture(*form, 640, 480, clWhite);
-  form->ResetUndo();
-  form->PushUndo(false);
-  const QPoint at(form->View.ViewRect.Left, form->View.ViewRect.Top);
-  Drag(form->PaintBox1, Qt::LeftButton, {at + QPoint(100, 100), at + QPoint(300, 250)});
-  ASSERT_EQ(Str(form->CutRect), Str({100, 100, 301, 251}));
-  QTest::mouseClick(form->Cmd050p, Qt::LeftButton);
-  EXPECT_EQ(form->WorkBitmap.Width(), 320);
-  EXPECT_EQ(form->WorkBitmap.Height(), 240);
-  EXPECT_EQ(Str(form->CutRect), Str({0, 0, 320, 240}));
+  const QPoint at(form->View().ViewRect.Left, form->View().ViewRect.Top);
+  Drag(Control<TPaintBox>(*form, "PaintBox1"), Qt::LeftButton, {at + QPoint(100, 100), at + QPoint(300, 250)});
+  ASSERT_EQ(Str(form->Work().Frame()), Str({100, 100, 301, 251}));
+  QTest::mouseClick(Control<TSpeedButton>(*form, "Cmd050p"), Qt::LeftButton);
+  EXPECT_EQ(form->Work().Bitmap().Width(), 320);
+  EXPECT_EQ(form->Work().Bitmap().Height(), 240);
+  EXPECT_EQ(Str(form->Work().Frame()), Str({0, 0, 320, 240}));
   // The state left behind got the whole picture as its frame, before the halving.
-  form->CmdUnDoClick(form->CmdUnDo);
-  EXPECT_EQ(form->WorkBitmap.Width(), 640);
-  EXPECT_EQ(Str(form->CutRect), Str({0, 0, 640, 480}));
+  form->CmdUnDoClick(Control<QToolButton>(*form, "CmdUnDo"));
+  EXPECT_EQ(form->Work().Bitmap().Width(), 640);
+  EXPECT_EQ(Str(form->Work().Frame()), Str({0, 0, 640, 480}));
 }
 
 TEST_F(EditCommands, UndoBackToATurnedPictureShowsAFrameInsideIt) {
   ShowPlainPicture(*form, 640, 480, clWhite);
-  form->ResetUndo();
-  form->PushUndo(false);
-  form->CutRect = {500, 10, 600, 50};
-  QTest::mouseClick(form->CmdRollRight, Qt::LeftButton);
-  ASSERT_EQ(Str(form->CutRect), Str({0, 0, 480, 640}));
-  QTest::mouseClick(form->BtnSharp, Qt::LeftButton);
-  form->CmdUnDoClick(form->CmdUnDo);
-  EXPECT_EQ(form->WorkBitmap.Width(), 480);
-  EXPECT_EQ(Str(form->CutRect), Str({0, 0, 480, 640}));
-  form->CmdUnDoClick(form->CmdUnDo);
-  EXPECT_EQ(form->WorkBitmap.Width(), 640);
-  EXPECT_EQ(Str(form->CutRect), Str({500, 10, 600, 50}));
+  form->Work().SetFrame({500, 10, 600, 50});
+  QTest::mouseClick(Control<TSpeedButton>(*form, "CmdRollRight"), Qt::LeftButton);
+  ASSERT_EQ(Str(form->Work().Frame()), Str({0, 0, 480, 640}));
+  QTest::mouseClick(Control<TSpeedButton>(*form, "BtnSharp"), Qt::LeftButton);
+  form->CmdUnDoClick(Control<QToolButton>(*form, "CmdUnDo"));
+  EXPECT_EQ(form->Work().Bitmap().Width(), 480);
+  EXPECT_EQ(Str(form->Work().Frame()), Str({0, 0, 480, 640}));
+  form->CmdUnDoClick(Control<QToolButton>(*form, "CmdUnDo"));
+  EXPECT_EQ(form->Work().Bitmap().Width(), 640);
+  EXPECT_EQ(Str(form->Work().Frame()), Str({500, 10, 600, 50}));
 }
 
 TEST_F(EditCommands, BlueMarginThenRightMarginFillsTheRightHalfBlue) {
   ShowPlainPicture(*form, 16, 16, clWhite);
   env.ui.Held = kCtrl;
-  QTest::mouseClick(form->CmdYohaku, Qt::LeftButton);
+  QTest::mouseClick(Control<TSpeedButton>(*form, "CmdYohaku"), Qt::LeftButton);
   env.ui.Held = kNone;
-  ASSERT_EQ(form->WorkBitmap.Width(), 32);  // a margin of 8
-  EXPECT_EQ(Str(form->CutRect), Str({8, 8, 24, 24}));
-  QTest::mouseClick(form->CmdYohakuR, Qt::LeftButton);
-  ASSERT_EQ(form->WorkBitmap.Width(), 64);
-  ASSERT_EQ(form->WorkBitmap.Height(), 32);
-  EXPECT_EQ(Str(form->CutRect), Str({8, 8, 24, 24}));
+  ASSERT_EQ(form->Work().Bitmap().Width(), 32);  // a margin of 8
+  EXPECT_EQ(Str(form->Work().Frame()), Str({8, 8, 24, 24}));
+  QTest::mouseClick(Control<TSpeedButton>(*form, "CmdYohakuR"), Qt::LeftButton);
+  ASSERT_EQ(form->Work().Bitmap().Width(), 64);
+  ASSERT_EQ(form->Work().Bitmap().Height(), 32);
+  EXPECT_EQ(Str(form->Work().Frame()), Str({8, 8, 24, 24}));
   const uint32_t blue = Pix(0, 0, 255);
   EXPECT_TRUE(PixelsAre(
-      form->WorkBitmap,
+      form->Work().Bitmap(),
       [&](int x, int y) { return x >= 8 && x < 24 && y >= 8 && y < 24 ? Pix(255, 255, 255) : blue; }, kBgr));
 }
 
 TEST_F(EditCommands, TheHiddenLetterpressButtonIsNeverShown) {
-  EXPECT_FALSE(form->CmdToppan1bit->isVisible());
-  EXPECT_TRUE(form->CmdToppan1bit->isHidden());
-  EXPECT_TRUE(form->CmdToppan1bit->HasGlyph());
+  EXPECT_FALSE(Control<TSpeedButton>(*form, "CmdToppan1bit")->isVisible());
+  EXPECT_TRUE(Control<TSpeedButton>(*form, "CmdToppan1bit")->isHidden());
+  EXPECT_TRUE(Control<TSpeedButton>(*form, "CmdToppan1bit")->HasGlyph());
 }
 
 TEST_F(EditCommands, TheHourGlassShowsWhileTheOperationWorks) {
@@ -275,17 +274,17 @@ TEST_F(EditCommands, TheHourGlassShowsWhileTheOperationWorks) {
   } ui;
   ui.form = form.get();
   struct Case {
-    TSpeedButton* TForm1::*button;
+    const char* button;
     bool picture;  // the hour-glass picture on the view as well
-  } cases[] = {{&TForm1::CmdMonoTone, true},   {&TForm1::CmdColorBibun, true}, {&TForm1::CmdWhiteBlack, true},
-               {&TForm1::Cmd_WhiteBoard, true}, {&TForm1::CmdMozaiku, false},   {&TForm1::CmdColor1bit, false},
-               {&TForm1::CmdYohaku, false}};
+  } cases[] = {{"CmdMonoTone", true},   {"CmdColorBibun", true}, {"CmdWhiteBlack", true},
+               {"Cmd_WhiteBoard", true}, {"CmdMozaiku", false},   {"CmdColor1bit", false},
+               {"CmdYohaku", false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE((form.get()->*c.button)->objectName().toStdString());
+    SCOPED_TRACE(Control<TSpeedButton>(*form, c.button)->objectName().toStdString());
     Prepare(false);
     ui.cursor = ui.picture = false;
     SetUi(&ui);
-    QTest::mouseClick(form.get()->*c.button, Qt::LeftButton);
+    QTest::mouseClick(Control<TSpeedButton>(*form, c.button), Qt::LeftButton);
     SetUi(&env.ui);
     EXPECT_TRUE(ui.cursor);
     EXPECT_EQ(ui.picture, c.picture);
@@ -296,44 +295,44 @@ TEST_F(EditCommands, TheHourGlassShowsWhileTheOperationWorks) {
 
 TEST_F(EditCommands, TextIsInsertedInTheChosenColourAndRemembered) {
   Prepare(false);
-  const int top = form->UndoRing.Top();
+  const int top = form->Work().History().Top();
 
   // Cancelled input: no colour dialog, no change, no step.
   TBitmap before;
-  before.Assign(form->WorkBitmap);
-  form->DrawText->trigger();
+  before.Assign(form->Work().Bitmap());
+  Control<QAction>(*form, "DrawText")->trigger();
   ASSERT_EQ(env.ui.InputPrompts.size(), 1u);
   EXPECT_EQ(env.ui.InputCaptions[0], "文字挿入");
   EXPECT_EQ(env.ui.InputPrompts[0], "挿入文字");
   EXPECT_EQ(env.ui.InputTexts[0], "");
   EXPECT_EQ(env.ui.ColorDialogs, 0);
-  EXPECT_TRUE(SamePixels(form->WorkBitmap, before));
-  EXPECT_EQ(form->UndoRing.Top(), top);
+  EXPECT_TRUE(SamePixels(form->Work().Bitmap(), before));
+  EXPECT_EQ(form->Work().History().Top(), top);
 
   // Text and a red colour.
   env.ui.Inputs.push_back("文字AB");
   env.ui.ColorAnswers.push_back(clRed);
   TBitmap want;
-  want.Assign(form->WorkBitmap);
+  want.Assign(form->Work().Bitmap());
   InsertText(want, kFrame, "文字AB", clRed);
-  form->DrawText->trigger();
-  EXPECT_TRUE(SamePixels(form->WorkBitmap, want, kBgr));
-  EXPECT_EQ(form->UndoRing.Top(), top + 1);
-  EXPECT_EQ(Str(form->CutRect), Str(kFrame));
+  Control<QAction>(*form, "DrawText")->trigger();
+  EXPECT_TRUE(SamePixels(form->Work().Bitmap(), want, kBgr));
+  EXPECT_EQ(form->Work().History().Top(), top + 1);
+  EXPECT_EQ(Str(form->Work().Frame()), Str(kFrame));
   EXPECT_EQ(env.ui.ColorDialogStarts.back(), clBlack);
 
   // The next input starts with that text; a cancelled colour dialog keeps red.
-  form->CutRect = {4, 40, 70, 56};
+  form->Work().SetFrame({4, 40, 70, 56});
   env.ui.Inputs.push_back("X");
-  InsertText(want, form->CutRect, "X", clRed);
-  form->DrawText->trigger();
+  InsertText(want, form->Work().Frame(), "X", clRed);
+  Control<QAction>(*form, "DrawText")->trigger();
   EXPECT_EQ(env.ui.InputTexts.back(), "文字AB");
-  EXPECT_TRUE(SamePixels(form->WorkBitmap, want, kBgr));
-  EXPECT_EQ(form->UndoRing.Top(), top + 2);
+  EXPECT_TRUE(SamePixels(form->Work().Bitmap(), want, kBgr));
+  EXPECT_EQ(form->Work().History().Top(), top + 2);
 
   // The dialog after the cancelled one still starts with red.
   env.ui.Inputs.push_back("Y");
-  form->DrawText->trigger();
+  Control<QAction>(*form, "DrawText")->trigger();
   EXPECT_EQ(env.ui.InputTexts.back(), "X");
   EXPECT_EQ(env.ui.ColorDialogStarts.back(), clRed);
 }
@@ -342,17 +341,16 @@ TEST_F(EditCommands, ShotDateStampsDateOrDateAndTimeThroughTheShortcuts) {
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   Prepare(false);
-  const int top = form->UndoRing.Top();
+  const int top = form->Work().History().Top();
 
   // Without a shot date Ctrl+T does nothing and records nothing.
   TBitmap before;
-  before.Assign(form->WorkBitmap);
+  before.Assign(form->Work().Bitmap());
   QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
-  EXPECT_TRUE(SamePixels(form->WorkBitmap, before));
-  EXPECT_EQ(form->UndoRing.Top(), top);
-  EXPECT_EQ(Str(form->CutRect), Str(kFrame));
+  EXPECT_TRUE(SamePixels(form->Work().Bitmap(), before));
+  EXPECT_EQ(form->Work().History().Top(), top);
+  EXPECT_EQ(Str(form->Work().Frame()), Str(kFrame));
 
-  std::strcpy(form->Info.ShotDate, "2022:09:26 14:05:33");
   struct Case {
     const char* name;
     Qt::KeyboardModifiers keys;
@@ -362,14 +360,15 @@ TEST_F(EditCommands, ShotDateStampsDateOrDateAndTimeThroughTheShortcuts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Prepare(false);
+    form->Work().SetShotDate("2022:09:26 14:05:33");
     TBitmap want;
-    want.Assign(form->WorkBitmap);
+    want.Assign(form->Work().Bitmap());
     StampShotDate(want, c.text);
-    const int steps = form->UndoRing.Top();
+    const int steps = form->Work().History().Top();
     QTest::keyClick(form.get(), Qt::Key_T, c.keys);
-    EXPECT_TRUE(SamePixels(form->WorkBitmap, want, kBgr));
-    EXPECT_EQ(form->UndoRing.Top(), steps + 1);
-    EXPECT_EQ(Str(form->CutRect), Str({0, 0, 80, 60}));
+    EXPECT_TRUE(SamePixels(form->Work().Bitmap(), want, kBgr));
+    EXPECT_EQ(form->Work().History().Top(), steps + 1);
+    EXPECT_EQ(Str(form->Work().Frame()), Str({0, 0, 80, 60}));
   }
 }
 
@@ -382,14 +381,14 @@ TEST_F(EditCommands, InsertAndHelpMenus) {
     QAction* action;
     const char* caption;
     QKeySequence shortcut;
-  } items[] = {{form->DrawText, "文字埋め込み", {}},
-               {form->ShotDate1, "撮影日付の埋め込み", QKeySequence(Qt::CTRL | Qt::Key_T)},
-               {form->ShotDate2, "撮影日時の埋め込み", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T)},
-               {form->ShotDate1999, "撮影日付の入力", QKeySequence(Qt::CTRL | Qt::Key_H)}};
-  ASSERT_EQ(form->Insert1->actions().size(), 4);
+  } items[] = {{Control<QAction>(*form, "DrawText"), "文字埋め込み", {}},
+               {Control<QAction>(*form, "ShotDate1"), "撮影日付の埋め込み", QKeySequence(Qt::CTRL | Qt::Key_T)},
+               {Control<QAction>(*form, "ShotDate2"), "撮影日時の埋め込み", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T)},
+               {Control<QAction>(*form, "ShotDate1999"), "撮影日付の入力", QKeySequence(Qt::CTRL | Qt::Key_H)}};
+  ASSERT_EQ(Control<QMenu>(*form, "Insert1")->actions().size(), 4);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(items[i].caption);
-    EXPECT_EQ(form->Insert1->actions()[i], items[i].action);
+    EXPECT_EQ(Control<QMenu>(*form, "Insert1")->actions()[i], items[i].action);
     EXPECT_EQ(items[i].action->text().toStdString(), items[i].caption);
     EXPECT_EQ(items[i].action->shortcut(), items[i].shortcut);
   }
@@ -397,7 +396,7 @@ TEST_F(EditCommands, InsertAndHelpMenus) {
 
 TEST_F(EditCommands, TheCreditLineOpensTheMakersHomePage) {
   unsetenv("KESTRELFRAME_HOMEPAGE_URL");
-  QTest::mouseClick(form->lbHomePage, Qt::LeftButton);
+  QTest::mouseClick(Control<QLabel>(*form, "lbHomePage"), Qt::LeftButton);
   ASSERT_EQ(env.ui.ShellOpened.size(), 1u);
   EXPECT_EQ(env.ui.ShellOpened[0], KESTREL_HOMEPAGE_URL);
   EXPECT_EQ(env.ui.ShellOpened[0].rfind("https://", 0), 0u);

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Control {
+struct Face {
   const char* name;
   const char* caption;
   const char* hint;
@@ -21,7 +21,7 @@ struct Control {
   bool visible;
 };
 
-const Control kControls[] = {
+const Face kFaces[] = {
     {"CmdConttastUp", "コントラスト(＋)", "コントラストを強くする", 0, true, true},
     {"CmdConttastDown", "コントラスト暗↑", "特に暗い箇所のコントラストを強くする", 0, true, true},
     {"CmdMozaiku", "モザイク", "モザイク（+Shiftキーで荒くなります）", 0, true, true},
@@ -71,11 +71,11 @@ QAccessibleInterface* FindByName(QAccessibleInterface* node, const QString& name
 TEST(EditPanels, EveryControlWithItsCaptionHintTagAndPaintedFace) {
   FormEnv env;
   auto form = env.Start();
-  for (const Control& c : kControls) {
+  for (const Face& c : kFaces) {
     SCOPED_TRACE(c.name);
     auto* b = form->findChild<TSpeedButton*>(c.name);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->parentWidget(), c.onPanel3 ? form->Panel3 : form->Panel2);
+    EXPECT_EQ(b->parentWidget(), c.onPanel3 ? Control<QFrame>(*form, "Panel3") : Control<QFrame>(*form, "Panel2"));
     EXPECT_EQ(b->accessibleName().toStdString(), c.caption);
     EXPECT_EQ(b->toolTip().toStdString(), c.hint);
     EXPECT_EQ(b->accessibleDescription().toStdString(), c.hint);
@@ -101,13 +101,13 @@ TEST(EditPanels, EveryControlWithItsCaptionHintTagAndPaintedFace) {
     EXPECT_LE(ink.bottom(), state.height() - 2);
   }
   // Room below the effects for two more buttons of the same size, also in the smallest window.
-  const QRect last = form->CmdColor1bit->geometry();
+  const QRect last = Control<TSpeedButton>(*form, "CmdColor1bit")->geometry();
   EXPECT_LE(last.bottom() + 2 * 28, 720 - 53 - 33 - form->menuBar()->height());
   // And on the tool bar of the narrowest window, between the whole-picture buttons and the colour
   // panel: two 48-pixel previews with a sign between them and a row of four 28-pixel buttons.
   form->resize(1024, 720);
   QApplication::processEvents();
-  EXPECT_GE(form->PnlColorMon->x() - form->CmdMirror->geometry().right(), 48 + 20 + 48 + 4 * 28 + 24);
+  EXPECT_GE(Control<QFrame>(*form, "PnlColorMon")->x() - Control<TSpeedButton>(*form, "CmdMirror")->geometry().right(), 48 + 20 + 48 + 4 * 28 + 24);
 }
 
 TEST(EditPanels, ScreenReadersFindEveryButtonByItsCaption) {
@@ -119,12 +119,12 @@ TEST(EditPanels, ScreenReadersFindEveryButtonByItsCaption) {
     const char* name;
     QAbstractButton* button;
     const char* description;
-  } cases[] = {{"モザイク", form->CmdMozaiku, "モザイク（+Shiftキーで荒くなります）"},
-               {"ぼ か し", form->BtnBokashi, ""},
-               {"拡大 141 %", form->Cmd141p, "１４１％のサイズにします"},
-               {"[全体を選択]", form->BtnHOME, "切り出し範囲を全体にする"},
-               {"元に戻す", form->CmdUnDo, "元に戻す(Ctrl+Z)"},
-               {"上書き保存", form->BtnSave1, "上書き保存"}};
+  } cases[] = {{"モザイク", Control<TSpeedButton>(*form, "CmdMozaiku"), "モザイク（+Shiftキーで荒くなります）"},
+               {"ぼ か し", Control<TSpeedButton>(*form, "BtnBokashi"), ""},
+               {"拡大 141 %", Control<TSpeedButton>(*form, "Cmd141p"), "１４１％のサイズにします"},
+               {"[全体を選択]", Control<TSpeedButton>(*form, "BtnHOME"), "切り出し範囲を全体にする"},
+               {"元に戻す", Control<QToolButton>(*form, "CmdUnDo"), "元に戻す(Ctrl+Z)"},
+               {"上書き保存", Control<QToolButton>(*form, "BtnSave1"), "上書き保存"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QAccessibleInterface* found = FindByName(root, QString::fromUtf8(c.name));

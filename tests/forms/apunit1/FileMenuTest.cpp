@@ -39,15 +39,16 @@ TFileDialog Chosen(const std::string& name, int filterIndex = 1) {
 }
 
 std::vector<std::string> ListEntries(const TForm1& f) {
+  const auto* list = Control<QListWidget>(f, "FileList1");
   std::vector<std::string> v;
-  for (int i = 0; i < f.FileList1->count(); ++i) v.push_back(f.FileList1->item(i)->text().toStdString());
+  for (int i = 0; i < list->count(); ++i) v.push_back(list->item(i)->text().toStdString());
   return v;
 }
 
 std::vector<std::string> VisibleReopen(const TForm1& f) {
   std::vector<std::string> v;
-  for (QAction* a : f.ReopenItems)
-    if (a->isVisible()) v.push_back(a->text().toStdString());
+  for (int i = 0; i < 10; ++i)
+    if (const QAction* a = ReopenItem(f, i); a->isVisible()) v.push_back(a->text().toStdString());
   return v;
 }
 
@@ -70,34 +71,34 @@ TEST(FileMenu, OpenTakesThePictureAndListsItsFolder) {
   files::CreateDir(env.pictures.File("sub"));
   auto form = env.Start();
   env.ui.OpenAnswers.push_back(Chosen(a));
-  QTest::mouseClick(form->BtnOpen1, Qt::LeftButton);
+  QTest::mouseClick(Control<QToolButton>(*form, "BtnOpen1"), Qt::LeftButton);
 
   ASSERT_EQ(env.ui.OpenDialogs.size(), 1u);
   EXPECT_EQ(env.ui.OpenDialogs[0].Title, "開く");
   EXPECT_EQ(env.ui.OpenDialogs[0].Filter,
             "イメージ (*.bmp;*.jpg;*.jpeg;*gif)|*.bmp;*.jpg;*.jpeg;*.gif|ビットマップ (*.bmp)|*.bmp|"
             "ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|ＧＩＦﾌｧｲﾙ(*.gif)|*.gif");
-  EXPECT_EQ(form->WorkBitmap.Width(), 30);
-  EXPECT_EQ(form->WorkBitmap.PixelFormat(), pf32bit);
-  EXPECT_EQ(form->WorkBitmap.ScanLine(5)[kR], 255);
-  EXPECT_EQ(form->FileNames.CurrentFileName, a);
-  EXPECT_EQ(form->FileNames.CurrentFolder, env.pictures.Path() + "/");
+  EXPECT_EQ(form->Work().Bitmap().Width(), 30);
+  EXPECT_EQ(form->Work().Bitmap().PixelFormat(), pf32bit);
+  EXPECT_EQ(form->Work().Bitmap().ScanLine(5)[kR], 255);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, a);
+  EXPECT_EQ(form->Work().Names().CurrentFolder, env.pictures.Path() + "/");
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + a);
-  EXPECT_EQ(form->CutRect, (TRect{0, 0, 30, 20}));
-  EXPECT_FALSE(form->CmdUnDo->isEnabled());
+  EXPECT_EQ(form->Work().Frame(), (TRect{0, 0, 30, 20}));
+  EXPECT_FALSE(Control<QToolButton>(*form, "CmdUnDo")->isEnabled());
   EXPECT_EQ(VisibleReopen(*form), std::vector<std::string>{a});
   const std::string dir = env.pictures.Path() + "/";
   EXPECT_EQ(ListEntries(*form), (std::vector<std::string>{"#" + dir + "sub", "@" + dir + "a.bmp", "@" + dir + "b.bmp"}));
-  EXPECT_EQ(form->FileList1->currentRow(), 1);
-  EXPECT_TRUE(form->PaintBox1->isEnabled());
+  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 1);
+  EXPECT_TRUE(Control<TPaintBox>(*form, "PaintBox1")->isEnabled());
   // The thumbnail index follows the list.
-  ASSERT_EQ(form->Thumbs.ThumbIndex().size(), 3u);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(IndexLineEntry(form->Thumbs.ThumbIndex()[i]), ListEntries(*form)[i]);
+  ASSERT_EQ(form->Thumbs().ThumbIndex().size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(IndexLineEntry(form->Thumbs().ThumbIndex()[i]), ListEntries(*form)[i]);
 
   // A cancelled dialog changes nothing; the next dialog starts in the picture's folder.
-  QTest::mouseClick(form->BtnOpen1, Qt::LeftButton);
+  QTest::mouseClick(Control<QToolButton>(*form, "BtnOpen1"), Qt::LeftButton);
   EXPECT_EQ(env.ui.OpenDialogs[1].InitialDir, dir);
-  EXPECT_EQ(form->FileNames.CurrentFileName, a);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, a);
 }
 
 TEST(FileMenu, AFileThatYieldsNoPictureKeepsTheCurrentOne) {
@@ -106,9 +107,9 @@ TEST(FileMenu, AFileThatYieldsNoPictureKeepsTheCurrentOne) {
   WriteText(jpe, "not a jpeg at all");
   auto form = env.Start();
   env.ui.OpenAnswers.push_back(Chosen(jpe));
-  form->Open1Click(form->Open1);
-  EXPECT_EQ(form->WorkBitmap.Width(), 420);
-  EXPECT_EQ(form->FileNames.CurrentFileName, "");
+  form->Open1Click(Control<QAction>(*form, "Open1"));
+  EXPECT_EQ(form->Work().Bitmap().Width(), 420);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, "");
   ASSERT_EQ(env.ui.Messages.size(), 1u);
   EXPECT_EQ(env.ui.Messages[0].Text, jpe + "\nは画像として読み込めません。");
 }
@@ -117,14 +118,14 @@ TEST(FileMenu, SaveOverAsksFirst) {
   FormEnv env;
   const std::string a = MakeBmp(env.pictures.File("a.bmp"), 30, 20, clRed);
   auto form = env.Start({a});
-  ASSERT_EQ(form->FileNames.CurrentFileName, a);
-  ASSERT_EQ(form->WorkBitmap.Width(), 30);
-  form->CutRect = {0, 0, 10, 10};
+  ASSERT_EQ(form->Work().Names().CurrentFileName, a);
+  ASSERT_EQ(form->Work().Bitmap().Width(), 30);
+  form->Work().SetFrame({0, 0, 10, 10});
   form->ExecuteCut(false);
   const auto before = ReadAll(a);
 
   env.ui.Answers.push_back(mrCancel);
-  QTest::mouseClick(form->BtnSave1, Qt::LeftButton);
+  QTest::mouseClick(Control<QToolButton>(*form, "BtnSave1"), Qt::LeftButton);
   ASSERT_EQ(env.ui.Messages.size(), 1u);
   EXPECT_EQ(env.ui.Messages[0].Text, "ﾌｧｲﾙ[ " + a + " ]に上書き保存します｡");
   EXPECT_EQ(env.ui.Messages[0].Kind, mtConfirmation);
@@ -132,16 +133,16 @@ TEST(FileMenu, SaveOverAsksFirst) {
   EXPECT_EQ(ReadAll(a), before);
 
   env.ui.Answers.push_back(mrOk);
-  QTest::mouseClick(form->BtnSave1, Qt::LeftButton);
+  QTest::mouseClick(Control<QToolButton>(*form, "BtnSave1"), Qt::LeftButton);
   TBitmap saved;
   saved.LoadFromFile(a);
   EXPECT_EQ(saved.Width(), 10);
   EXPECT_EQ(saved.PixelFormat(), pf24bit);
   // The saved file's thumbnail is made again.
-  ASSERT_EQ(form->Thumbs.ThumbIndex().size(), 1u);
-  EXPECT_GE(IndexLineCell(form->Thumbs.ThumbIndex()[0]), 0);
+  ASSERT_EQ(form->Thumbs().ThumbIndex().size(), 1u);
+  EXPECT_GE(IndexLineCell(form->Thumbs().ThumbIndex()[0]), 0);
   // An overwriting save keeps the history.
-  EXPECT_TRUE(form->CmdUnDo->isEnabled());
+  EXPECT_TRUE(Control<QToolButton>(*form, "CmdUnDo")->isEnabled());
 }
 
 TEST(FileMenu, SaveWithoutANameIsSaveAs) {
@@ -149,10 +150,10 @@ TEST(FileMenu, SaveWithoutANameIsSaveAs) {
   auto form = env.Start();
   const std::string target = env.pictures.File("start.bmp");
   env.ui.SaveAnswers.push_back(Chosen(target));
-  form->Save1Click(form->Save1);
+  form->Save1Click(Control<QAction>(*form, "Save1"));
   ASSERT_EQ(env.ui.SaveDialogs.size(), 1u);
   EXPECT_TRUE(env.ui.Messages.empty());
-  EXPECT_EQ(form->FileNames.CurrentFileName, target);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, target);
   TBitmap saved;
   saved.LoadFromFile(target);
   EXPECT_EQ(saved.Width(), 420);
@@ -163,35 +164,35 @@ TEST(FileMenu, SaveAsPreselectsTheFilterAndOffersTheNameWithoutExtension) {
   const std::string jpg = env.pictures.File("a.jpg");
   MakeBmp(env.pictures.File("seed.bmp"), 40, 30, clLime);
   auto form = env.Start({env.pictures.File("seed.bmp")});
-  SavePicture(form->WorkBitmap, form->Info, jpg);
+  SavePicture(form->Work().Bitmap(), form->Work().Info(), jpg);
   env.ui.OpenAnswers.push_back(Chosen(jpg));
-  form->Open1Click(form->Open1);
-  ASSERT_EQ(form->FileNames.CurrentFileName, jpg);
-  form->CutRect = {0, 0, 20, 20};
+  form->Open1Click(Control<QAction>(*form, "Open1"));
+  ASSERT_EQ(form->Work().Names().CurrentFileName, jpg);
+  form->Work().SetFrame({0, 0, 20, 20});
   form->ExecuteCut(false);
 
   const std::string saved = env.pictures.File("b.bmp");
   env.ui.SaveAnswers.push_back(Chosen(saved));
-  form->SaveAs1Click(form->SaveAs1);
+  form->SaveAs1Click(Control<QAction>(*form, "SaveAs1"));
   ASSERT_EQ(env.ui.SaveDialogs.size(), 1u);
   EXPECT_EQ(env.ui.SaveDialogs[0].FilterIndex, 2);
   EXPECT_EQ(env.ui.SaveDialogs[0].FileName, env.pictures.File("a"));
   EXPECT_EQ(env.ui.SaveDialogs[0].Filter,
             "ビットマップ (*.bmp)|*.bmp|ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|GIFﾌｧｲﾙ(*.gif)|*.gif");
-  EXPECT_EQ(form->FileNames.CurrentFileName, saved);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, saved);
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + saved);
-  EXPECT_FALSE(form->CmdUnDo->isEnabled());  // the history starts again from the saved picture
-  EXPECT_EQ(form->FileList1->currentItem()->text().toStdString(), "@" + saved);
+  EXPECT_FALSE(Control<QToolButton>(*form, "CmdUnDo")->isEnabled());  // the history starts again from the saved picture
+  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentItem()->text().toStdString(), "@" + saved);
 }
 
 TEST(FileMenu, ReadOnlyTargetIsRefused) {
   FormEnv env;
   const std::string a = MakeBmp(env.pictures.File("a.bmp"), 30, 20, clRed);
   auto form = env.Start({a});
-  form->CutRect = {0, 0, 10, 10};
+  form->Work().SetFrame({0, 0, 10, 10});
   form->ExecuteCut(false);
   ReadOnlyGuard readOnly(a);
-  form->Save1Click(form->Save1);
+  form->Save1Click(Control<QAction>(*form, "Save1"));
   ASSERT_EQ(env.ui.Messages.size(), 1u);
   EXPECT_EQ(env.ui.Messages[0].Text, "  " + a + " は読み出し専用ファイルです．");
   EXPECT_EQ(env.ui.Messages[0].Buttons, mbAbort);
@@ -216,8 +217,8 @@ TEST(FileMenu, DropFromAnotherFolder) {
     ASSERT_EQ(env.ui.Messages.size(), 1u);
     EXPECT_EQ(env.ui.Messages[0].Text, "フォルダーを切り替えますか？");
     EXPECT_EQ(env.ui.Messages[0].Buttons, mbYesNo);
-    EXPECT_EQ(form->WorkBitmap.Width(), 12);
-    EXPECT_EQ(form->FileNames.CurrentFileName, dir + "x.bmp");
+    EXPECT_EQ(form->Work().Bitmap().Width(), 12);
+    EXPECT_EQ(form->Work().Names().CurrentFileName, dir + "x.bmp");
     EXPECT_EQ(ListEntries(*form), std::vector<std::string>{"@" + dir + "home.bmp"});
   }
   {
@@ -226,7 +227,7 @@ TEST(FileMenu, DropFromAnotherFolder) {
     env.ui.Answers.push_back(mrYes);
     Drop(*form, three);
     EXPECT_EQ(env.ui.Messages.size(), 1u);
-    EXPECT_EQ(form->FileNames.CurrentFileName, three[2]);
+    EXPECT_EQ(form->Work().Names().CurrentFileName, three[2]);
     EXPECT_EQ(VisibleReopen(*form), (std::vector<std::string>{three[2], three[1], three[0]}));
     EXPECT_EQ(ListEntries(*form).size(), 3u);
   }
@@ -236,7 +237,7 @@ TEST(FileMenu, DropFromAnotherFolder) {
     env.ui.Answers = {mrNo, mrNo, mrNo};
     Drop(*form, three);
     EXPECT_EQ(env.ui.Messages.size(), 3u);
-    EXPECT_EQ(form->FileNames.CurrentFileName, dir + "z.bmp");
+    EXPECT_EQ(form->Work().Names().CurrentFileName, dir + "z.bmp");
   }
 }
 
@@ -251,23 +252,23 @@ TEST(FileMenu, ReopenListOrderChoosingAndClearing) {
   auto form = env.Start();
   EXPECT_EQ(VisibleReopen(*form), (std::vector<std::string>{a, b, c}));
   env.ui.OpenAnswers.push_back(Chosen(c));
-  form->Open1Click(form->Open1);
+  form->Open1Click(Control<QAction>(*form, "Open1"));
   EXPECT_EQ(VisibleReopen(*form), (std::vector<std::string>{c, a, b}));
 
   // Choosing B: the picture left goes to the head; B keeps its place until the next rebuild.
-  form->ReopenItems[2]->trigger();
-  EXPECT_EQ(form->FileNames.CurrentFileName, b);
-  EXPECT_EQ(form->WorkBitmap.Width(), 5);
+  ReopenItem(*form, 2)->trigger();
+  EXPECT_EQ(form->Work().Names().CurrentFileName, b);
+  EXPECT_EQ(form->Work().Bitmap().Width(), 5);
   EXPECT_EQ(VisibleReopen(*form), (std::vector<std::string>{c, a, b}));
 
-  form->fmenuC->trigger();
+  Control<QAction>(*form, "fmenuC")->trigger();
   EXPECT_EQ(VisibleReopen(*form), std::vector<std::string>{"なし"});
-  EXPECT_TRUE(form->ReopenItems[0]->isEnabled());
-  EXPECT_FALSE(form->fmenuC->isVisible());
-  form->ReopenItems[0]->trigger();  // does nothing
-  EXPECT_EQ(form->FileNames.CurrentFileName, b);
+  EXPECT_TRUE(ReopenItem(*form, 0)->isEnabled());
+  EXPECT_FALSE(Control<QAction>(*form, "fmenuC")->isVisible());
+  ReopenItem(*form, 0)->trigger();  // does nothing
+  EXPECT_EQ(form->Work().Names().CurrentFileName, b);
 
-  form->FileNames.CurrentFileName = "";
+  form->Work().Renamed("");
   form->close();
   const std::string ini = ReadText(env.SettingsFor("kestrelframe"));
   std::string expected = "[REOPEN]\nFILE0=なし\n";
@@ -285,18 +286,18 @@ TEST(FileMenu, PrintFitsThePictureIntoThePageAtItsTopLeft) {
     auto form = env.Start();
     ShowPlainPicture(*form, c.w, c.h, clBlack);
     const std::string pdf = env.pictures.File("page.pdf");
-    form->Printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-    form->Printer->setOutputFormat(QPrinter::PdfFormat);
-    form->Printer->setOutputFileName(QString::fromStdString(pdf));
-    form->Printer->setResolution(96);
-    form->Printer->setPageMargins(QMarginsF(10, 20, 10, 10), QPageLayout::Millimeter);
-    const QRect page = form->Printer->pageRect(QPrinter::DevicePixel).toRect();
-    const QRect paper = form->Printer->paperRect(QPrinter::DevicePixel).toRect();
+    QPrinter& printer = form->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setResolution(96);
+    printer.setPageMargins(QMarginsF(10, 20, 10, 10), QPageLayout::Millimeter);
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
 
-    form->Print1Click(form->Print1);  // the dialog is cancelled: nothing printed
+    form->Print1Click(Control<QAction>(*form, "Print1"));  // the dialog is cancelled: nothing printed
     EXPECT_FALSE(files::FileExists(pdf));
     env.ui.PrintAnswers.push_back(true);
-    form->Print1Click(form->Print1);
+    form->Print1Click(Control<QAction>(*form, "Print1"));
     ASSERT_TRUE(files::FileExists(pdf));
 
     int status = 0;
@@ -324,9 +325,9 @@ TEST(FileMenu, EndToEndCameraPhotoCutTo640x480AndSavedAsJpeg) {
   const std::string photo = SharedTestData("exif/hdr/canon_hdr_NO.jpg");
   auto form = env.Start();
   env.ui.OpenAnswers.push_back(Chosen(photo));
-  form->Open1Click(form->Open1);
-  ASSERT_EQ(form->WorkBitmap.Width(), 2048);
-  EXPECT_STREQ(form->Info.ShotDate, "2015:02:09 22:47:44");
+  form->Open1Click(Control<QAction>(*form, "Open1"));
+  ASSERT_EQ(form->Work().Bitmap().Width(), 2048);
+  EXPECT_STREQ(form->Work().Info().ShotDate, "2015:02:09 22:47:44");
 
   // Ratio 4:3 and output 640 × 480 through the dialog, a frame drawn with the mouse, Enter.
   auto answer = [&](const char* w, const char* h) {
@@ -339,24 +340,24 @@ TEST(FileMenu, EndToEndCameraPhotoCutTo640x480AndSavedAsJpeg) {
     });
   };
   answer("4", "3");
-  QTest::mouseClick(form->BtnSrcCutSize, Qt::LeftButton);
+  QTest::mouseClick(Control<TSpeedButton>(*form, "BtnSrcCutSize"), Qt::LeftButton);
   answer("640", "480");
-  QTest::mouseClick(form->BtnDstCutSize, Qt::LeftButton);
-  const TRect v = form->View.ViewRect;
-  QTest::mousePress(form->PaintBox1, Qt::LeftButton, {}, QPoint(v.Left + 40, v.Top + 30));
+  QTest::mouseClick(Control<TSpeedButton>(*form, "BtnDstCutSize"), Qt::LeftButton);
+  const TRect v = form->View().ViewRect;
+  QTest::mousePress(Control<TPaintBox>(*form, "PaintBox1"), Qt::LeftButton, {}, QPoint(v.Left + 40, v.Top + 30));
   QMouseEvent move(QEvent::MouseMove, QPointF(v.Left + 400, v.Top + 330), QPointF(), Qt::NoButton, Qt::LeftButton,
                    Qt::NoModifier);
-  QApplication::sendEvent(form->PaintBox1, &move);
-  QTest::mouseRelease(form->PaintBox1, Qt::LeftButton, {}, QPoint(v.Left + 400, v.Top + 330));
-  const TRect frame = form->CutRect;
+  QApplication::sendEvent(Control<TPaintBox>(*form, "PaintBox1"), &move);
+  QTest::mouseRelease(Control<TPaintBox>(*form, "PaintBox1"), Qt::LeftButton, {}, QPoint(v.Left + 400, v.Top + 330));
+  const TRect frame = form->Work().Frame();
   EXPECT_NEAR(double(frame.Right - frame.Left) / (frame.Bottom - frame.Top), 4.0 / 3.0, 0.02);
   QTest::keyClick(form.get(), Qt::Key_Return);
-  ASSERT_EQ(form->WorkBitmap.Width(), 640);
-  ASSERT_EQ(form->WorkBitmap.Height(), 480);
+  ASSERT_EQ(form->Work().Bitmap().Width(), 640);
+  ASSERT_EQ(form->Work().Bitmap().Height(), 480);
 
   const std::string out = env.pictures.File("cut.jpg");
   env.ui.SaveAnswers.push_back(Chosen(out, 2));
-  form->SaveAs1Click(form->SaveAs1);
+  form->SaveAs1Click(Control<QAction>(*form, "SaveAs1"));
   ASSERT_TRUE(files::FileExists(out));
 
   int status = 0;
@@ -383,14 +384,14 @@ TEST(FileMenu, SaveAsGivesATypedNameTheChosenFiltersExtension) {
     FormEnv env;
     auto form = env.Start();
     env.ui.SaveAnswers.push_back(Chosen(env.pictures.File("photo"), c.filterIndex));
-    form->SaveAs1->trigger();
+    Control<QAction>(*form, "SaveAs1")->trigger();
     EXPECT_TRUE(env.ui.Messages.empty()) << env.ui.Messages[0].Text;
     const std::string saved = env.pictures.File(c.saved);
     ASSERT_TRUE(files::FileExists(saved));
     EXPECT_FALSE(files::FileExists(env.pictures.File("photo")));
     const auto bytes = ReadAll(saved);
     EXPECT_TRUE(std::equal(c.head.begin(), c.head.end(), bytes.begin()));
-    EXPECT_EQ(form->FileNames.CurrentFileName, saved);
+    EXPECT_EQ(form->Work().Names().CurrentFileName, saved);
     EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + saved);
   }
 }
@@ -402,9 +403,9 @@ struct WindowNames {
   std::vector<std::string> list, reopen;
   bool canUndo;
   explicit WindowNames(const TForm1& f)
-      : current(f.FileNames.CurrentFileName), folder(f.FileNames.CurrentFolder),
-        saveDialog(f.FileNames.SaveDialogFileName), caption(f.windowTitle().toStdString()), list(ListEntries(f)),
-        reopen(VisibleReopen(f)), canUndo(f.CmdUnDo->isEnabled()) {}
+      : current(f.Work().Names().CurrentFileName), folder(f.Work().Names().CurrentFolder),
+        saveDialog(f.Work().Names().SaveDialogFileName), caption(f.windowTitle().toStdString()), list(ListEntries(f)),
+        reopen(VisibleReopen(f)), canUndo(Control<QToolButton>(f, "CmdUnDo")->isEnabled()) {}
   bool operator==(const WindowNames&) const = default;
 };
 }  // namespace
@@ -414,7 +415,7 @@ TEST(FileMenu, AFailedSaveAsSwitchesNothing) {
   TempDir locked;
   const std::string a = MakeBmp(env.pictures.File("a.bmp"), 30, 20, clRed);
   auto form = env.Start({a});
-  form->CutRect = {0, 0, 10, 10};
+  form->Work().SetFrame({0, 0, 10, 10});
   form->ExecuteCut(false);
   const WindowNames before(*form);
   ASSERT_TRUE(before.canUndo);
@@ -423,18 +424,18 @@ TEST(FileMenu, AFailedSaveAsSwitchesNothing) {
   {
     ReadOnlyGuard readOnly(locked.Path());
     env.ui.SaveAnswers.push_back(Chosen(target, 2));
-    form->SaveAs1->trigger();
+    Control<QAction>(*form, "SaveAs1")->trigger();
   }
   ASSERT_EQ(env.ui.Messages.size(), 1u);
   EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
   EXPECT_NE(env.ui.Messages[0].Text.find(target), std::string::npos) << env.ui.Messages[0].Text;
   EXPECT_FALSE(files::FileExists(target));
   EXPECT_TRUE(WindowNames(*form) == before);
-  EXPECT_EQ(form->WorkBitmap.Width(), 10);
+  EXPECT_EQ(form->Work().Bitmap().Width(), 10);
 
   // The next Save writes the name the window showed all along.
   env.ui.Answers.push_back(mrOk);
-  QTest::mouseClick(form->BtnSave1, Qt::LeftButton);
+  QTest::mouseClick(Control<QToolButton>(*form, "BtnSave1"), Qt::LeftButton);
   ASSERT_EQ(env.ui.Messages.size(), 2u);
   EXPECT_EQ(env.ui.Messages[1].Text, "ﾌｧｲﾙ[ " + a + " ]に上書き保存します｡");
   TBitmap saved;
@@ -447,18 +448,18 @@ TEST(FileMenu, ADeclinedOverwriteInSaveAsStillTakesTheName) {
   const std::string a = MakeBmp(env.pictures.File("a.bmp"), 30, 20, clRed);
   const std::string b = MakeBmp(env.pictures.File("b.bmp"), 8, 8, clBlue);
   auto form = env.Start({a});
-  form->CutRect = {0, 0, 10, 10};
+  form->Work().SetFrame({0, 0, 10, 10});
   form->ExecuteCut(false);
   const auto old = ReadAll(b);
   env.ui.Answers.push_back(mrCancel);
   env.ui.SaveAnswers.push_back(Chosen(b));
-  form->SaveAs1->trigger();
+  Control<QAction>(*form, "SaveAs1")->trigger();
   ASSERT_EQ(env.ui.Messages.size(), 1u);
   EXPECT_EQ(env.ui.Messages[0].Kind, mtConfirmation);
   EXPECT_EQ(ReadAll(b), old);
-  EXPECT_EQ(form->FileNames.CurrentFileName, b);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, b);
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + b);
-  EXPECT_FALSE(form->CmdUnDo->isEnabled());
+  EXPECT_FALSE(Control<QToolButton>(*form, "CmdUnDo")->isEnabled());
 }
 
 TEST(FileMenu, SavingOnAFullDiskKeepsTheOldFileItsTimeAndTheNames) {
@@ -470,16 +471,16 @@ TEST(FileMenu, SavingOnAFullDiskKeepsTheOldFileItsTimeAndTheNames) {
   const TDateTime old{2019, 4, 5, 6, 7, 8};
   files::SetFileTime(photo, old);
   auto form = env.Start({photo});
-  ASSERT_EQ(form->FileNames.CurrentFileName, photo);
-  ASSERT_STREQ(form->Info.ShotDate, "2015:02:09 22:47:44");
-  form->CutRect = {0, 0, 100, 100};
+  ASSERT_EQ(form->Work().Names().CurrentFileName, photo);
+  ASSERT_STREQ(form->Work().Info().ShotDate, "2015:02:09 22:47:44");
+  form->Work().SetFrame({0, 0, 100, 100});
   form->ExecuteCut(false);
   const auto bytes = ReadAll(photo);
   disk.Fill();
   const WindowNames before(*form);
 
   env.ui.Answers.push_back(mrOk);
-  QTest::mouseClick(form->BtnSave1, Qt::LeftButton);
+  QTest::mouseClick(Control<QToolButton>(*form, "BtnSave1"), Qt::LeftButton);
   ASSERT_EQ(env.ui.Messages.size(), 2u);
   EXPECT_EQ(env.ui.Messages[1].Kind, mtError);
   EXPECT_NE(env.ui.Messages[1].Text.find(photo), std::string::npos) << env.ui.Messages[1].Text;
@@ -489,7 +490,7 @@ TEST(FileMenu, SavingOnAFullDiskKeepsTheOldFileItsTimeAndTheNames) {
   // Save As onto the full disk: nothing is written and the window keeps its names.
   const std::string other = disk.File("other.jpg");
   env.ui.SaveAnswers.push_back(Chosen(other, 2));
-  form->SaveAs1->trigger();
+  Control<QAction>(*form, "SaveAs1")->trigger();
   ASSERT_EQ(env.ui.Messages.size(), 3u);
   EXPECT_EQ(env.ui.Messages[2].Kind, mtError);
   EXPECT_FALSE(files::FileExists(other));

@@ -33,9 +33,9 @@ class FolderList : public testing::Test {
     form = env.Start();
     // Start-up starts the thumbnail timer a moment after the window; here thumbnails are made
     // when a test says so, not by the timer in between.
-    ASSERT_FALSE(form->Timer100->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Timer100->isActive(); }, 3000));
-    form->Timer100->stop();
+    ASSERT_FALSE(Control<QTimer>(*form, "Timer100")->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Control<QTimer>(*form, "Timer100")->isActive(); }, 3000));
+    Control<QTimer>(*form, "Timer100")->stop();
   }
 
   std::string Dir() const { return env.pictures.Path() + "/"; }
@@ -59,28 +59,28 @@ class FolderList : public testing::Test {
 
   std::vector<std::string> Items() const {
     std::vector<std::string> v;
-    for (int i = 0; i < form->FileList1->count(); ++i) v.push_back(form->FileList1->item(i)->text().toStdString());
+    for (int i = 0; i < Control<QListWidget>(*form, "FileList1")->count(); ++i) v.push_back(Control<QListWidget>(*form, "FileList1")->item(i)->text().toStdString());
     return v;
   }
-  std::string Count() const { return form->lbFileSu->text().toStdString(); }
-  QRect RowRect(int row) const { return form->FileList1->visualItemRect(form->FileList1->item(row)); }
+  std::string Count() const { return Control<QLabel>(*form, "lbFileSu")->text().toStdString(); }
+  QRect RowRect(int row) const { return Control<QListWidget>(*form, "FileList1")->visualItemRect(Control<QListWidget>(*form, "FileList1")->item(row)); }
   void ClickRow(int row, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(form->FileList1->viewport(), button, Qt::NoModifier, RowRect(row).center());
+    QTest::mouseClick(Control<QListWidget>(*form, "FileList1")->viewport(), button, Qt::NoModifier, RowRect(row).center());
   }
   void PressOnList(int key) {
-    form->FileList1->setFocus();
-    QTest::keyClick(form->FileList1, Qt::Key(key));
+    Control<QListWidget>(*form, "FileList1")->setFocus();
+    QTest::keyClick(Control<QListWidget>(*form, "FileList1"), Qt::Key(key));
   }
   // Lists the folder of name and opens the entry of name by a click on its row.
   void OpenFromList(const std::string& name) {
     form->FillFileList(name);
-    ASSERT_GE(form->FileList1->currentRow(), 0) << name;
-    ClickRow(form->FileList1->currentRow());
-    ASSERT_EQ(form->FileNames.CurrentFileName, name);
+    ASSERT_GE(Control<QListWidget>(*form, "FileList1")->currentRow(), 0) << name;
+    ClickRow(Control<QListWidget>(*form, "FileList1")->currentRow());
+    ASSERT_EQ(form->Work().Names().CurrentFileName, name);
   }
-  TColor ShownColour() const { return PixelAt(form->WorkBitmap, 0, 0); }
+  TColor ShownColour() const { return PixelAt(form->Work().Bitmap(), 0, 0); }
   // The list as the screen shows it.
-  QImage ListPixels() const { return form->FileList1->viewport()->grab().toImage(); }
+  QImage ListPixels() const { return Control<QListWidget>(*form, "FileList1")->viewport()->grab().toImage(); }
 
   FormEnv env;
   std::unique_ptr<TForm1> form;
@@ -89,34 +89,34 @@ class FolderList : public testing::Test {
 }  // namespace
 
 TEST_F(FolderList, ControlsOfThePanel) {
-  EXPECT_EQ(form->Panel1->height(), 21);
-  EXPECT_EQ(form->Panel1->accessibleName().toStdString(), "同一フォルダ内の画像");
-  EXPECT_EQ(form->lbListWidth->text().toStdString(), " << ");
-  EXPECT_EQ(form->Label5->text().toStdString(), "PageUp/Downｷｰﾌｧｲﾙ切り替え.");
-  EXPECT_EQ(form->FileList1->palette().color(QPalette::Base), QColor(194, 208, 239));
-  EXPECT_EQ(form->Panel4->palette().color(QPalette::Window), QColor(192, 192, 255));
-  EXPECT_EQ(form->Timer100->interval(), 100);
+  EXPECT_EQ(Control<QFrame>(*form, "Panel1")->height(), 21);
+  EXPECT_EQ(Control<QFrame>(*form, "Panel1")->accessibleName().toStdString(), "同一フォルダ内の画像");
+  EXPECT_EQ(Control<QLabel>(*form, "lbListWidth")->text().toStdString(), " << ");
+  EXPECT_EQ(Control<QLabel>(*form, "Label5")->text().toStdString(), "PageUp/Downｷｰﾌｧｲﾙ切り替え.");
+  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->palette().color(QPalette::Base), QColor(194, 208, 239));
+  EXPECT_EQ(Control<QFrame>(*form, "Panel4")->palette().color(QPalette::Window), QColor(192, 192, 255));
+  EXPECT_EQ(Control<QTimer>(*form, "Timer100")->interval(), 100);
   // Whole rows of 68 pixels fill the list.
   Picture("a.bmp", clRed);
   Picture("b.bmp", clBlue);
   form->FillFileList(Pic("a.bmp"));
   EXPECT_EQ(RowRect(0).height(), 68);
   EXPECT_EQ(RowRect(1).top(), 68);
-  EXPECT_EQ(form->FileList1->viewport()->height() % 68, 0);
+  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->viewport()->height() % 68, 0);
 
   // The popup's items in order, and the folder menu of the menu bar.
   QStringList popup;
-  for (QAction* a : form->PopupMenu1->actions()) popup << (a->isSeparator() ? "-" : a->text());
+  for (QAction* a : Control<QMenu>(*form, "PopupMenu1")->actions()) popup << (a->isSeparator() ? "-" : a->text());
   EXPECT_EQ(popup.join("|").toStdString(), "撮影日時にリネーム|選択ﾌｧｲﾙを削除|-|全て撮影日付にﾘﾈｰﾑ|画像の一括縮小...|-|撮影時刻の変更...");
-  EXPECT_EQ(form->Folder1->title().toStdString(), "フォルダー・一括操作(&T)");
-  EXPECT_TRUE(form->menuBar()->actions().contains(form->Folder1->menuAction()));
-  EXPECT_EQ(form->N10->text().toStdString(), "全て撮影日付にﾘﾈｰﾑ");
+  EXPECT_EQ(Control<QMenu>(*form, "Folder1")->title().toStdString(), "フォルダー・一括操作(&T)");
+  EXPECT_TRUE(form->menuBar()->actions().contains(Control<QMenu>(*form, "Folder1")->menuAction()));
+  EXPECT_EQ(Control<QAction>(*form, "N10")->text().toStdString(), "全て撮影日付にﾘﾈｰﾑ");
 
   // A right click opens the popup and leaves the selection where it is.
   ClickRow(1, Qt::RightButton);
-  EXPECT_TRUE(form->PopupMenu1->isVisible());
-  form->PopupMenu1->close();
-  EXPECT_EQ(form->FileList1->currentRow(), 0);
+  EXPECT_TRUE(Control<QMenu>(*form, "PopupMenu1")->isVisible());
+  Control<QMenu>(*form, "PopupMenu1")->close();
+  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 0);
 }
 
 TEST_F(FolderList, TheListingIsSortedAndSelectsTheNamedFile) {
@@ -143,7 +143,7 @@ TEST_F(FolderList, TheListingIsSortedAndSelectsTheNamedFile) {
     form->FillFileList(Pic(c.name));
     EXPECT_EQ(Items(), (std::vector<std::string>{"#" + Pic(".hidden"), "#" + Pic("A"), "#" + Pic("b"), "@" + Pic("a.bmp"),
                                                  "@" + Pic("B.GIF"), "@" + Pic("z.jpg")}));
-    EXPECT_EQ(form->FileList1->currentRow(), c.row);
+    EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), c.row);
     EXPECT_EQ(Count(), c.count);
   }
   EXPECT_TRUE(env.ui.Messages.empty());
@@ -158,21 +158,21 @@ TEST_F(FolderList, TheListingIsSortedAndSelectsTheNamedFile) {
   TFileDialog chosen;
   chosen.FileName = other.File("b.gif");
   env.ui.OpenAnswers.push_back(chosen);
-  QTest::mouseClick(form->BtnOpen1, Qt::LeftButton);
-  EXPECT_EQ(form->FileList1->currentRow(), 1);
+  QTest::mouseClick(Control<QToolButton>(*form, "BtnOpen1"), Qt::LeftButton);
+  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 1);
   EXPECT_EQ(Count(), "(  2/5)");
 }
 
 TEST_F(FolderList, AFolderThatCannotBeReadGivesAnEmptyListWithoutAMessage) {
   Picture("a.bmp", clRed);
   form->FillFileList(Pic("a.bmp"));
-  ASSERT_EQ(form->FileList1->count(), 1);
+  ASSERT_EQ(Control<QListWidget>(*form, "FileList1")->count(), 1);
   WriteText(Pic("plain"), "a file, not a folder");
   for (const std::string& name : {Pic("missing/x.jpg"), Pic("plain/x.jpg")}) {
     SCOPED_TRACE(name);
     form->FillFileList(name);
-    EXPECT_EQ(form->FileList1->count(), 0);
-    EXPECT_EQ(form->Thumbs.ThumbIndex().size(), 0u);
+    EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->count(), 0);
+    EXPECT_EQ(form->Thumbs().ThumbIndex().size(), 0u);
     EXPECT_EQ(Count(), "(  0/0)");
   }
   EXPECT_TRUE(env.ui.Messages.empty());
@@ -184,24 +184,24 @@ TEST_F(FolderList, AClickOnAPictureOpensItWithOneStepBack) {
   Picture("b.gif", clBlue, 20, 10);
   form->FillFileList(Pic("none.jpg"));
   ClickRow(1);
-  EXPECT_EQ(form->FileNames.CurrentFileName, Pic("b.gif"));
-  EXPECT_EQ(form->FileNames.CurrentFolder, Dir());
-  EXPECT_EQ(form->FileNames.SaveDialogFileName, Pic("b.gif"));
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("b.gif"));
+  EXPECT_EQ(form->Work().Names().CurrentFolder, Dir());
+  EXPECT_EQ(form->Work().Names().SaveDialogFileName, Pic("b.gif"));
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + Pic("b.gif"));
-  EXPECT_EQ(form->WorkBitmap.Width(), 20);
+  EXPECT_EQ(form->Work().Bitmap().Width(), 20);
   EXPECT_EQ(ShownColour(), clBlue);
-  EXPECT_EQ(form->CutRect, (TRect{0, 0, 20, 10}));
+  EXPECT_EQ(form->Work().Frame(), (TRect{0, 0, 20, 10}));
   EXPECT_EQ(Count(), "(  2/2)");
-  EXPECT_EQ(form->Reopen.Items[0].Caption, Pic("b.gif"));
+  EXPECT_EQ(ReopenItem(*form, 0)->text().toStdString(), Pic("b.gif"));
   // Two states: the picture left, then the one opened.
-  EXPECT_EQ(form->UndoRing.Top(), 2);
-  ASSERT_TRUE(form->CmdUnDo->isEnabled());
-  QTest::mouseClick(form->CmdUnDo, Qt::LeftButton);
+  EXPECT_EQ(form->Work().History().Top(), 2);
+  ASSERT_TRUE(Control<QToolButton>(*form, "CmdUnDo")->isEnabled());
+  QTest::mouseClick(Control<QToolButton>(*form, "CmdUnDo"), Qt::LeftButton);
   EXPECT_EQ(ShownColour(), clYellow);
-  EXPECT_EQ(form->WorkBitmap.Width(), 64);
+  EXPECT_EQ(form->Work().Bitmap().Width(), 64);
 
   // A click below the rows opens nothing.
-  QTest::mouseClick(form->FileList1->viewport(), Qt::LeftButton, Qt::NoModifier, RowRect(1).center() + QPoint(0, 68));
+  QTest::mouseClick(Control<QListWidget>(*form, "FileList1")->viewport(), Qt::LeftButton, Qt::NoModifier, RowRect(1).center() + QPoint(0, 68));
   EXPECT_EQ(ShownColour(), clYellow);
 }
 
@@ -213,30 +213,30 @@ TEST_F(FolderList, PageKeysStepThroughTheEntries) {
   OpenFromList(Pic("a.bmp"));
 
   PressOnList(Qt::Key_PageDown);
-  EXPECT_EQ(form->FileNames.CurrentFileName, Pic("b.bmp"));
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("b.bmp"));
   EXPECT_EQ(ShownColour(), clBlue);
   EXPECT_EQ(Count(), "(  3/3)");
 
   // On the last entry nothing happens.
   PressOnList(Qt::Key_PageDown);
-  EXPECT_EQ(form->FileNames.CurrentFileName, Pic("b.bmp"));
-  EXPECT_EQ(form->FileList1->currentRow(), 2);
-  EXPECT_EQ(form->UndoRing.Top(), 2);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("b.bmp"));
+  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 2);
+  EXPECT_EQ(form->Work().History().Top(), 2);
 
   PressOnList(Qt::Key_PageUp);
-  EXPECT_EQ(form->FileNames.CurrentFileName, Pic("a.bmp"));
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("a.bmp"));
   EXPECT_EQ(ShownColour(), clRed);
 
   // Onto a folder entry: the list moves into that folder, the picture stays.
   PressOnList(Qt::Key_PageUp);
-  EXPECT_EQ(form->FileNames.CurrentFileName, Pic("A/a.bmp"));
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("A/a.bmp"));
   EXPECT_EQ(ShownColour(), clRed);
   EXPECT_EQ(Items(), std::vector<std::string>{"@" + Pic("A/inside.bmp")});
   EXPECT_EQ(Count(), "(  0/1)");
 
   // With nothing selected Page Down takes the first entry.
   PressOnList(Qt::Key_PageDown);
-  EXPECT_EQ(form->FileNames.CurrentFileName, Pic("A/inside.bmp"));
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("A/inside.bmp"));
   EXPECT_EQ(ShownColour(), clWhite);
 }
 
@@ -249,14 +249,14 @@ TEST_F(FolderList, AClickOnAFolderMovesTheListAndKeepsThePicture) {
   const TColor red = ShownColour();  // as the JPEG gives it
   ASSERT_EQ(Items().front(), "#" + Pic("sub"));
   ClickRow(0);
-  EXPECT_EQ(form->FileNames.CurrentFileName, Pic("sub/x.jpg"));
-  EXPECT_EQ(form->FileNames.CurrentFolder, Pic("sub/"));
-  EXPECT_EQ(form->FileNames.OpenDialogFileName, Pic("sub/x.jpg"));
-  EXPECT_EQ(form->FileNames.SaveDialogFileName, Pic("sub/x.jpg"));
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("sub/x.jpg"));
+  EXPECT_EQ(form->Work().Names().CurrentFolder, Pic("sub/"));
+  EXPECT_EQ(form->Work().Names().OpenDialogFileName, Pic("sub/x.jpg"));
+  EXPECT_EQ(form->Work().Names().SaveDialogFileName, Pic("sub/x.jpg"));
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + Pic("sub/x.jpg"));
   EXPECT_EQ(Items(), (std::vector<std::string>{"@" + Pic("sub/x.jpg"), "@" + Pic("sub/y.bmp")}));
   // Selected, not opened.
-  EXPECT_EQ(form->FileList1->currentRow(), 0);
+  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 0);
   EXPECT_EQ(ShownColour(), red);
   EXPECT_EQ(Count(), "(  1/2)");
 }
@@ -266,18 +266,18 @@ TEST_F(FolderList, UpOneFolderKeepsThePictureAndTheRootStaysTheRoot) {
   Picture("sub/p.bmp", clRed);
   Picture("q.bmp", clBlue);
   OpenFromList(Pic("sub/p.bmp"));
-  QTest::mouseClick(form->sBtnUpFolder, Qt::LeftButton);
-  EXPECT_EQ(form->FileNames.CurrentFileName, Pic("p.bmp"));
-  EXPECT_EQ(form->FileNames.CurrentFolder, Dir());
-  EXPECT_EQ(form->FileNames.OpenDialogFileName, Pic("p.bmp"));
+  QTest::mouseClick(Control<QToolButton>(*form, "sBtnUpFolder"), Qt::LeftButton);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("p.bmp"));
+  EXPECT_EQ(form->Work().Names().CurrentFolder, Dir());
+  EXPECT_EQ(form->Work().Names().OpenDialogFileName, Pic("p.bmp"));
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + Pic("p.bmp"));
   EXPECT_EQ(Items(), (std::vector<std::string>{"#" + Pic("sub"), "@" + Pic("q.bmp")}));
   EXPECT_EQ(ShownColour(), clRed);
 
-  form->FileNames.CurrentFileName = "/p.bmp";
-  QTest::mouseClick(form->sBtnUpFolder, Qt::LeftButton);
-  EXPECT_EQ(form->FileNames.CurrentFileName, "/p.bmp");
-  EXPECT_EQ(form->FileNames.CurrentFolder, "/");
+  form->Work().Renamed("/p.bmp");
+  QTest::mouseClick(Control<QToolButton>(*form, "sBtnUpFolder"), Qt::LeftButton);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, "/p.bmp");
+  EXPECT_EQ(form->Work().Names().CurrentFolder, "/");
   EXPECT_TRUE(env.ui.Messages.empty());
 }
 
@@ -304,12 +304,12 @@ TEST_F(FolderList, DeleteMovesThePictureToItsBackupNameAndOpensTheNext) {
       b.SaveToFile(dir.File(f));
     }
     form->FillFileList(dir.File(c.deleted));
-    ClickRow(form->FileList1->currentRow());
+    ClickRow(Control<QListWidget>(*form, "FileList1")->currentRow());
     const TColor deletedColour = ShownColour();
     env.ui.Messages.clear();
 
     env.ui.Answers.push_back(mrCancel);
-    form->Delete1->trigger();
+    Control<QAction>(*form, "Delete1")->trigger();
     ASSERT_EQ(env.ui.Messages.size(), 1u);
     EXPECT_EQ(env.ui.Messages[0].Text, std::string(c.deleted) + "を削除します．\nよろしいですか？");
     EXPECT_EQ(env.ui.Messages[0].Kind, mtWarning);
@@ -317,25 +317,25 @@ TEST_F(FolderList, DeleteMovesThePictureToItsBackupNameAndOpensTheNext) {
     EXPECT_TRUE(files::FileExists(dir.File(c.deleted)));
 
     env.ui.Answers.push_back(mrOk);
-    form->Delete1->trigger();
+    Control<QAction>(*form, "Delete1")->trigger();
     EXPECT_FALSE(files::FileExists(dir.File(c.deleted)));
     EXPECT_TRUE(files::FileExists(dir.File(files::ChangeFileExt(c.deleted, ".b$$"))));
     EXPECT_EQ(Count(), c.count);
     if (*c.opened) {
-      EXPECT_EQ(form->FileNames.CurrentFileName, dir.File(c.opened));
-      EXPECT_EQ(Items()[std::size_t(form->FileList1->currentRow())], "@" + dir.File(c.opened));
+      EXPECT_EQ(form->Work().Names().CurrentFileName, dir.File(c.opened));
+      EXPECT_EQ(Items()[std::size_t(Control<QListWidget>(*form, "FileList1")->currentRow())], "@" + dir.File(c.opened));
       EXPECT_NE(ShownColour(), deletedColour);
     } else {
-      EXPECT_EQ(form->FileList1->currentRow(), -1);
-      EXPECT_EQ(form->FileNames.CurrentFileName, dir.File(c.deleted));
+      EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), -1);
+      EXPECT_EQ(form->Work().Names().CurrentFileName, dir.File(c.deleted));
       EXPECT_EQ(ShownColour(), deletedColour);
     }
   }
 
   // Without a current picture nothing is asked.
   env.ui.Messages.clear();
-  form->FileNames.CurrentFileName.clear();
-  form->Delete1->trigger();
+  form->Work().Renamed("");
+  Control<QAction>(*form, "Delete1")->trigger();
   EXPECT_TRUE(env.ui.Messages.empty());
 }
 
@@ -347,17 +347,17 @@ TEST_F(FolderList, RenameToTheShotDateAsksThenRenamesSelectsAndOpens) {
   const std::string question = "現：" + old + "\n新：" + renamed + "\nリネームしてよろしいですか？";
 
   env.ui.Answers.push_back(mrCancel);
-  form->DateRename1->trigger();
+  Control<QAction>(*form, "DateRename1")->trigger();
   ASSERT_EQ(env.ui.Messages.size(), 1u);
   EXPECT_EQ(env.ui.Messages[0].Text, question);
   EXPECT_EQ(env.ui.Messages[0].Kind, mtConfirmation);
   EXPECT_EQ(env.ui.Messages[0].Buttons, mbOKCancel);
   EXPECT_TRUE(files::FileExists(old));
-  EXPECT_EQ(form->FileNames.CurrentFileName, old);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, old);
 
   ShowPlainPicture(*form, 10, 10, clYellow);  // opened afresh below
   env.ui.Answers.push_back(mrOk);
-  form->DateRename1->trigger();
+  Control<QAction>(*form, "DateRename1")->trigger();
   EXPECT_EQ(env.ui.Messages.size(), 2u);
   EXPECT_FALSE(files::FileExists(old));
   ASSERT_TRUE(files::FileExists(renamed));
@@ -365,20 +365,20 @@ TEST_F(FolderList, RenameToTheShotDateAsksThenRenamesSelectsAndOpens) {
   ASSERT_TRUE(t);
   EXPECT_EQ((std::array{t->Year, t->Month, t->Day, t->Hour, t->Minute, t->Second}),
             (std::array{2008, 9, 26, 11, 22, 32}));
-  EXPECT_EQ(form->FileNames.CurrentFileName, renamed);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, renamed);
   EXPECT_EQ(Items(), (std::vector<std::string>{"@" + renamed, "@" + Pic("a.bmp")}));
-  EXPECT_EQ(form->FileList1->currentRow(), 0);
-  EXPECT_EQ(form->WorkBitmap.Width(), 32);
+  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 0);
+  EXPECT_EQ(form->Work().Bitmap().Width(), 32);
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + renamed);
 
   // Once more: the photo already has its name and keeps it, without a suffix.
   env.ui.Messages.clear();
   env.ui.Answers.push_back(mrOk);
-  form->DateRename1->trigger();
+  Control<QAction>(*form, "DateRename1")->trigger();
   ASSERT_EQ(env.ui.Messages.size(), 1u);
   EXPECT_EQ(env.ui.Messages[0].Text, "現：" + renamed + "\n新：" + renamed + "\nリネームしてよろしいですか？");
   EXPECT_TRUE(files::FileExists(renamed));
-  EXPECT_EQ(form->FileNames.CurrentFileName, renamed);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, renamed);
   EXPECT_EQ(Items(), (std::vector<std::string>{"@" + renamed, "@" + Pic("a.bmp")}));
 }
 
@@ -399,8 +399,8 @@ TEST_F(FolderList, RenameRefusesWhatIsNoPhotoOrHasNoShotDate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     env.ui.Messages.clear();
-    form->FileNames.CurrentFileName = Pic(c.file);
-    form->DateRename1->trigger();
+    form->Work().Renamed(Pic(c.file));
+    Control<QAction>(*form, "DateRename1")->trigger();
     ASSERT_EQ(env.ui.Messages.size(), 1u);
     EXPECT_EQ(env.ui.Messages[0].Text, Pic(c.file) + c.message);
     EXPECT_TRUE(files::FileExists(Pic(c.file)));
@@ -427,7 +427,7 @@ TEST_F(FolderList, ARenameThatFailsAfterTheQuestionSaysWhyAndLosesNothing) {
       if (m.Kind == mtConfirmation) c.meanwhile();
     };
     env.ui.Answers.push_back(mrOk);
-    form->DateRename1->trigger();
+    Control<QAction>(*form, "DateRename1")->trigger();
     env.ui.OnMessage = nullptr;
     ASSERT_EQ(env.ui.Messages.size(), 2u);
     const std::string head = "リネームできません。\n現：" + old + "\n新：" + target + "\n";
@@ -435,7 +435,7 @@ TEST_F(FolderList, ARenameThatFailsAfterTheQuestionSaysWhyAndLosesNothing) {
     EXPECT_GT(env.ui.Messages[1].Text.size(), head.size());  // the system's reason
     EXPECT_EQ(env.ui.Messages[1].Kind, mtError);
     EXPECT_TRUE(files::FileExists(old));
-    EXPECT_EQ(form->FileNames.CurrentFileName, old);
+    EXPECT_EQ(form->Work().Names().CurrentFileName, old);
     readOnly.reset();
     if (files::FileExists(target)) {
       EXPECT_EQ(ReadText(target), "taken meanwhile");
@@ -455,7 +455,7 @@ TEST_F(FolderList, RenameAllTakesEveryJpegOfTheList) {
   const std::string question = "フォルダー内写真(*.jpg)ファイル名を全て撮影日付にリネームします．\nよろしいですか？";
 
   env.ui.Answers.push_back(mrCancel);
-  form->N10->trigger();
+  Control<QAction>(*form, "N10")->trigger();
   ASSERT_EQ(env.ui.Messages.size(), 1u);
   EXPECT_EQ(env.ui.Messages[0].Text, question);
   EXPECT_EQ(env.ui.Messages[0].Kind, mtConfirmation);
@@ -464,31 +464,31 @@ TEST_F(FolderList, RenameAllTakesEveryJpegOfTheList) {
 
   // From the popup, the same command.
   env.ui.Answers.push_back(mrOk);
-  form->N4->trigger();
+  Control<QAction>(*form, "N4")->trigger();
   EXPECT_EQ(env.ui.Messages.size(), 2u);
   const std::string renamed = Pic("20090102-030405.jpeg");
   EXPECT_EQ(Items(), (std::vector<std::string>{"#" + Pic("folder.jpg"), "@" + Pic("20080926-112233.jpg"), "@" + renamed,
                                                "@" + Pic("c.gif"), "@" + Pic("d.bmp"), "@" + Pic("IMG_0003.jpg")}));
-  EXPECT_EQ(form->FileNames.CurrentFileName, renamed);
-  EXPECT_EQ(form->FileList1->currentRow(), 2);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, renamed);
+  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 2);
   EXPECT_GT(GetBValue(ShownColour()), 200);  // the blue photo, through JPEG
   EXPECT_LT(GetRValue(ShownColour()), 60);
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + renamed);
 }
 
 TEST_F(FolderList, TheWidthLabelTogglesBetweenNarrowAndWide) {
-  const int total = form->PaintBox1->width() + form->PnlRight->width();
+  const int total = Control<TPaintBox>(*form, "PaintBox1")->width() + Control<QFrame>(*form, "PnlRight")->width();
   struct Step {
     const char* caption;
     int width;
   } steps[] = {{" >> ", 320}, {" << ", 248}, {" >> ", 320}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.caption);
-    QTest::mouseClick(form->lbListWidth, Qt::LeftButton);
+    QTest::mouseClick(Control<QLabel>(*form, "lbListWidth"), Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(form->lbListWidth->text().toStdString(), s.caption);
-    EXPECT_EQ(form->PnlRight->width(), s.width);
-    EXPECT_EQ(form->PaintBox1->width() + form->PnlRight->width(), total);
+    EXPECT_EQ(Control<QLabel>(*form, "lbListWidth")->text().toStdString(), s.caption);
+    EXPECT_EQ(Control<QFrame>(*form, "PnlRight")->width(), s.width);
+    EXPECT_EQ(Control<TPaintBox>(*form, "PaintBox1")->width() + Control<QFrame>(*form, "PnlRight")->width(), total);
   }
 }
 
@@ -498,7 +498,7 @@ TEST_F(FolderList, ThumbnailsOfCameraFilesArePaintedInTheirRows) {
   for (const char* p : photos) WriteAll(Pic(files::ExtractFileName(p)), ReadAll(SharedTestData(std::string("exif/") + p)));
   Picture("plain.bmp", clRed, 64, 32);
   form->FillFileList(Pic("none.jpg"));
-  ASSERT_EQ(form->FileList1->count(), 4);
+  ASSERT_EQ(Control<QListWidget>(*form, "FileList1")->count(), 4);
   const QColor background(194, 208, 239);
   // Before the timer: empty frames.
   QImage before = ListPixels();
@@ -536,7 +536,7 @@ TEST_F(FolderList, ThumbnailsOfCameraFilesArePaintedInTheirRows) {
         for (int ch = 0; ch < 3; ++ch)
           EXPECT_NEAR(double(got[ch]) / 192, double(want[ch]) / 1200, 4.0) << "block " << bx << "," << by << " ch " << ch;
       }
-    EXPECT_NE(form->Thumbs.ThumbIndex()[std::size_t(row)].substr(30, 20).find(".."), std::string::npos);
+    EXPECT_NE(form->Thumbs().ThumbIndex()[std::size_t(row)].substr(30, 20).find(".."), std::string::npos);
   }
   // The BMP, decoded whole: red in its square.
   const QPoint bmpSquare = RowRect(3).topLeft() + QPoint(2, 2);
@@ -548,20 +548,20 @@ TEST_F(FolderList, TheTimerFillsTheRowsAndASaveRemakesItsRow) {
   const std::string a = Picture("a.bmp", clRed, 40, 40);
   Picture("b.bmp", clBlue, 40, 40);
   OpenFromList(a);
-  form->Timer100->start();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return IndexLineCell(form->Thumbs.ThumbIndex()[1]) >= 0; }, 3000));
+  Control<QTimer>(*form, "Timer100")->start();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return IndexLineCell(form->Thumbs().ThumbIndex()[1]) >= 0; }, 3000));
   QApplication::processEvents();
   const QPoint centre = RowRect(0).topLeft() + QPoint(34, 34);
   EXPECT_EQ(ListPixels().pixelColor(RowRect(1).topLeft() + QPoint(34, 34)), QColor(0, 0, 255));
-  const int cell = IndexLineCell(form->Thumbs.ThumbIndex()[0]);
+  const int cell = IndexLineCell(form->Thumbs().ThumbIndex()[0]);
   // The opened row is the selected one: its thumbnail over the highlight.
   EXPECT_EQ(ListPixels().pixelColor(centre), QColor(255, 0, 0));
 
   ShowPlainPicture(*form, 40, 40, clLime);
   env.ui.Answers.push_back(mrOk);
-  QTest::mouseClick(form->BtnSave1, Qt::LeftButton);
+  QTest::mouseClick(Control<QToolButton>(*form, "BtnSave1"), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(IndexLineCell(form->Thumbs.ThumbIndex()[0]), cell);
+  EXPECT_EQ(IndexLineCell(form->Thumbs().ThumbIndex()[0]), cell);
   EXPECT_EQ(ListPixels().pixelColor(centre), QColor(0, 255, 0));
 }
 
@@ -571,7 +571,7 @@ TEST_F(FolderList, ADoubleClickOnTheCaptionBarWritesTheThumbnailSheet) {
   form->Timer100Timer();
   const std::string sheet = env.programDir.File("@BmpList.bmp");
   ASSERT_FALSE(files::FileExists(sheet));
-  QTest::mouseDClick(form->Panel1, Qt::LeftButton, Qt::NoModifier, QPoint(120, 10));
+  QTest::mouseDClick(Control<QFrame>(*form, "Panel1"), Qt::LeftButton, Qt::NoModifier, QPoint(120, 10));
   ASSERT_TRUE(files::FileExists(sheet));
   TBitmap written;
   written.LoadFromFile(sheet);

@@ -16,11 +16,11 @@ class FolderPanel : public testing::Test {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ShowPlainPicture(*form, 640, 480, clWhite);
-    for (const char* e : {"@/p/a.jpg", "@/p/b.jpg", "@/p/c.jpg", "@/p/d.jpg", "@/p/e.jpg"}) form->FileList1->addItem(e);
-    form->FileList1->setCurrentRow(2);
+    for (const char* e : {"@/p/a.jpg", "@/p/b.jpg", "@/p/c.jpg", "@/p/d.jpg", "@/p/e.jpg"}) Control<QListWidget>(*form, "FileList1")->addItem(e);
+    Control<QListWidget>(*form, "FileList1")->setCurrentRow(2);
   }
   void SetFrame(const TRect& r) {
-    form->CutRect = r;
+    form->Work().SetFrame(r);
     form->RedrawFrame();
   }
   // A key pressed on whatever holds the keyboard focus now.
@@ -37,21 +37,21 @@ class FolderPanel : public testing::Test {
 
 TEST_F(FolderPanel, HomeSelectsTheWholePictureAlsoWhenTheListHasTheFocus) {
   // Start-up leaves the focus in the list.
-  EXPECT_EQ(QApplication::focusWidget(), form->FileList1);
+  EXPECT_EQ(QApplication::focusWidget(), Control<QListWidget>(*form, "FileList1"));
   SetFrame({10, 20, 110, 70});
   Press(Qt::Key_Home);
-  EXPECT_EQ(form->CutRect, (TRect{0, 0, 640, 480}));
-  EXPECT_EQ(form->FileList1->currentRow(), 2);
+  EXPECT_EQ(form->Work().Frame(), (TRect{0, 0, 640, 480}));
+  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 2);
 
   // A click on "楕円領域" hands the focus to the list again.
   form->setFocus();
   SetFrame({10, 20, 110, 70});
-  QTest::mouseClick(form->CbxEllip, Qt::LeftButton);
-  ASSERT_TRUE(form->CbxEllip->isChecked());
-  EXPECT_EQ(QApplication::focusWidget(), form->FileList1);
+  QTest::mouseClick(Control<QCheckBox>(*form, "CbxEllip"), Qt::LeftButton);
+  ASSERT_TRUE(Control<QCheckBox>(*form, "CbxEllip")->isChecked());
+  EXPECT_EQ(QApplication::focusWidget(), Control<QListWidget>(*form, "FileList1"));
   Press(Qt::Key_Home);
-  EXPECT_EQ(form->CutRect, (TRect{0, 0, 640, 480}));
-  EXPECT_FALSE(form->CbxEllip->isChecked());
+  EXPECT_EQ(form->Work().Frame(), (TRect{0, 0, 640, 480}));
+  EXPECT_FALSE(Control<QCheckBox>(*form, "CbxEllip")->isChecked());
 }
 
 TEST_F(FolderPanel, TheListStepsOnPageKeysOnlyAndPassesEveryOtherKeyOn) {
@@ -72,22 +72,22 @@ TEST_F(FolderPanel, TheListStepsOnPageKeysOnlyAndPassesEveryOtherKeyOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    form->FileList1->setCurrentRow(c.from);
-    form->FileList1->setFocus();
+    Control<QListWidget>(*form, "FileList1")->setCurrentRow(c.from);
+    Control<QListWidget>(*form, "FileList1")->setFocus();
     Press(c.key);
-    EXPECT_EQ(form->FileList1->currentRow(), c.to);
+    EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), c.to);
   }
 
   // Enter from the list cuts the framed part.
-  form->FileList1->setFocus();
+  Control<QListWidget>(*form, "FileList1")->setFocus();
   SetFrame({10, 20, 110, 70});
   Press(Qt::Key_Return);
-  EXPECT_EQ(form->WorkBitmap.Width(), 100);
-  EXPECT_EQ(form->WorkBitmap.Height(), 50);
+  EXPECT_EQ(form->Work().Bitmap().Width(), 100);
+  EXPECT_EQ(form->Work().Bitmap().Height(), 50);
 }
 
 TEST_F(FolderPanel, TheUserDragsTheListWidthBetween2And320) {
-  EXPECT_EQ(form->PnlRight->width(), 246);
+  EXPECT_EQ(Control<QFrame>(*form, "PnlRight")->width(), 246);
   struct Case {
     const char* name;
     int dx;     // of the drag at the panel's left edge
@@ -101,9 +101,9 @@ TEST_F(FolderPanel, TheUserDragsTheListWidthBetween2And320) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int before = form->PnlRight->width(), view = form->PaintBox1->width();
+    const int before = Control<QFrame>(*form, "PnlRight")->width(), view = Control<TPaintBox>(*form, "PaintBox1")->width();
     // Just left of the panel, where a handle lets the user take its edge.
-    const QPoint edge = form->PnlRight->mapTo(form.get(), QPoint(-2, form->PnlRight->height() / 2));
+    const QPoint edge = Control<QFrame>(*form, "PnlRight")->mapTo(form.get(), QPoint(-2, Control<QFrame>(*form, "PnlRight")->height() / 2));
     QWidget* handle = form->childAt(edge);
     ASSERT_NE(handle, nullptr);
     // The handle moves under the pointer, so the points are fixed on the screen.
@@ -117,13 +117,13 @@ TEST_F(FolderPanel, TheUserDragsTheListWidthBetween2And320) {
     send(QEvent::MouseMove, start + QPoint(c.dx, 0), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, start + QPoint(c.dx, 0), Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();
-    EXPECT_EQ(form->PnlRight->width(), c.width);
+    EXPECT_EQ(Control<QFrame>(*form, "PnlRight")->width(), c.width);
     // The view takes what the panel gives up.
-    EXPECT_EQ(form->PaintBox1->width() - view, before - c.width);
+    EXPECT_EQ(Control<TPaintBox>(*form, "PaintBox1")->width() - view, before - c.width);
   }
 
   // A larger window widens the view, not the panel.
   form->resize(1300, 874);
   QApplication::processEvents();
-  EXPECT_EQ(form->PnlRight->width(), 102);
+  EXPECT_EQ(Control<QFrame>(*form, "PnlRight")->width(), 102);
 }

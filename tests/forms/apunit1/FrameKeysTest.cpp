@@ -19,8 +19,8 @@ class FrameKeys : public testing::Test {
   void SetUp() override { form = env.Start(); }
 
   // A mark in the view's grey margin, which only a redraw of the view wipes out.
-  void Mark() { form->PaintBox1->Canvas().SetPixel(1, 1, clLime); }
-  bool Marked() { return form->PaintBox1->Canvas().Pixel(1, 1) == clLime; }
+  void Mark() { Control<TPaintBox>(*form, "PaintBox1")->Canvas().SetPixel(1, 1, clLime); }
+  bool Marked() { return Control<TPaintBox>(*form, "PaintBox1")->Canvas().Pixel(1, 1) == clLime; }
 
   FormEnv env;
   std::unique_ptr<TForm1> form;
@@ -47,13 +47,13 @@ TEST_F(FrameKeys, EightRowsOnAOneToOneView) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    form->CutRect = {10, 20, 110, 70};
+    form->Work().SetFrame({10, 20, 110, 70});
     form->RedrawFrame();
     Mark();
     QTest::keyClick(form.get(), c.key, c.mods);
-    EXPECT_EQ(Str(form->CutRect), Str(c.want));
+    EXPECT_EQ(Str(form->Work().Frame()), Str(c.want));
     EXPECT_FALSE(Marked());  // redrawn
-    EXPECT_EQ(Str(form->View.CutScreenRect), Str(form->ImageToScreen(c.want)));
+    EXPECT_EQ(Str(form->View().CutScreenRect), Str(form->ImageToScreen(c.want)));
   }
 }
 
@@ -73,38 +73,38 @@ TEST_F(FrameKeys, AtALimitNothingChangesAndNothingIsRedrawn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    form->CutRect = c.frame;
+    form->Work().SetFrame(c.frame);
     form->RedrawFrame();
     Mark();
     QTest::keyClick(form.get(), c.key, c.mods);
-    EXPECT_EQ(Str(form->CutRect), Str(c.frame));
+    EXPECT_EQ(Str(form->Work().Frame()), Str(c.frame));
     EXPECT_TRUE(Marked());
   }
 }
 
 TEST_F(FrameKeys, OnAViewReducedFourTimesOnePressWidensByFourPixelsAndShiftByOne) {
   // A picture 4 · (view width) + 1 pixels wide is drawn at exactly a quarter across.
-  const int aw = form->PaintBox1->Width() - 13;
+  const int aw = Control<TPaintBox>(*form, "PaintBox1")->Width() - 13;
   ShowPlainPicture(*form, 4 * aw + 1, 401, clWhite);
-  ASSERT_EQ(form->View.ViewRect.Right - form->View.ViewRect.Left - 1, aw);
-  form->CutRect = {0, 0, 401, 201};
+  ASSERT_EQ(form->View().ViewRect.Right - form->View().ViewRect.Left - 1, aw);
+  form->Work().SetFrame({0, 0, 401, 201});
   QTest::keyClick(form.get(), Qt::Key_Right);
-  EXPECT_EQ(Str(form->CutRect), Str({0, 0, 405, 201}));
+  EXPECT_EQ(Str(form->Work().Frame()), Str({0, 0, 405, 201}));
   QTest::keyClick(form.get(), Qt::Key_Right, Qt::ShiftModifier);
-  EXPECT_EQ(Str(form->CutRect), Str({0, 0, 406, 201}));
+  EXPECT_EQ(Str(form->Work().Frame()), Str({0, 0, 406, 201}));
   QTest::keyClick(form.get(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(Str(form->CutRect), Str({1, 0, 407, 201}));
+  EXPECT_EQ(Str(form->Work().Frame()), Str({1, 0, 407, 201}));
 }
 
 TEST_F(FrameKeys, HomeSelectsTheWholePictureAndArrowsWorkFromTheFolderList) {
   ShowPlainPicture(*form, 640, 480, clWhite);
-  form->CbxEllip->setChecked(true);
-  form->CutRect = {10, 20, 110, 70};
+  Control<QCheckBox>(*form, "CbxEllip")->setChecked(true);
+  form->Work().SetFrame({10, 20, 110, 70});
   QTest::keyClick(form.get(), Qt::Key_Home);
-  EXPECT_EQ(Str(form->CutRect), Str({0, 0, 640, 480}));
-  EXPECT_FALSE(form->CbxEllip->isChecked());
+  EXPECT_EQ(Str(form->Work().Frame()), Str({0, 0, 640, 480}));
+  EXPECT_FALSE(Control<QCheckBox>(*form, "CbxEllip")->isChecked());
 
-  form->CutRect = {10, 20, 110, 70};
-  QTest::keyClick(form->FileList1, Qt::Key_Down, Qt::ControlModifier);
-  EXPECT_EQ(Str(form->CutRect), Str({10, 21, 110, 71}));
+  form->Work().SetFrame({10, 20, 110, 70});
+  QTest::keyClick(Control<QListWidget>(*form, "FileList1"), Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(Str(form->Work().Frame()), Str({10, 21, 110, 71}));
 }

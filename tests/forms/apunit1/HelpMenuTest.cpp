@@ -32,14 +32,14 @@ TEST(HelpMenu, ItsItemsAndTheWindowsTheMainWindowOwns) {
   FormEnv env;
   auto form = env.Start();
   std::vector<std::string> captions, names;
-  for (QAction* a : form->Help1->actions()) {
+  for (QAction* a : Control<QMenu>(*form, "Help1")->actions()) {
     captions.push_back(a->text().toStdString());
     names.push_back(a->objectName().toStdString());
   }
-  EXPECT_EQ(form->Help1->title().toStdString(), "ヘルプ(&H)");
+  EXPECT_EQ(Control<QMenu>(*form, "Help1")->title().toStdString(), "ヘルプ(&H)");
   EXPECT_EQ(captions, (std::vector<std::string>{"使い方", "更新履歴", "最新のダウンロード"}));
   EXPECT_EQ(names, (std::vector<std::string>{"Tutorial1", "MyHistory", "DownLoad"}));
-  for (QWidget* w : std::initializer_list<QWidget*>{form->fmHelp, form->FormVer2, form->fmWebUpdate}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{Control<TfmHelp>(*form, "fmHelp"), Control<TFormVer2>(*form, "FormVer2"), Control<TfmWebUpdate>(*form, "fmWebUpdate")}) {
     ASSERT_NE(w, nullptr);
     SCOPED_TRACE(w->objectName().toStdString());
     EXPECT_EQ(w->parentWidget(), form.get());
@@ -53,7 +53,7 @@ TEST(HelpMenu, TheGuideComesUpFromTheKeyboardAndIsReadOnce) {
   const std::string guide = "Kestrelframe の使い方\n\n１．画像を読み込む\n";
   WriteText(env.programDir.File("Help.txt"), guide);
   auto form = env.Start();
-  TfmHelp* const help = form->fmHelp;
+  TfmHelp* const help = Control<TfmHelp>(*form, "fmHelp");
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   QTest::keyClick(form.get(), Qt::Key_H, Qt::AltModifier);
@@ -69,8 +69,8 @@ TEST(HelpMenu, TheGuideComesUpFromTheKeyboardAndIsReadOnce) {
   WriteText(env.programDir.File("Help.txt"), "changed\n");
   help->close();
   EXPECT_FALSE(help->isVisible());
-  form->Tutorial1->trigger();
-  EXPECT_EQ(form->fmHelp, help);
+  Control<QAction>(*form, "Tutorial1")->trigger();
+  EXPECT_EQ(Control<TfmHelp>(*form, "fmHelp"), help);
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(MemoText(help->Memo1), guide);
 }
@@ -78,23 +78,23 @@ TEST(HelpMenu, TheGuideComesUpFromTheKeyboardAndIsReadOnce) {
 TEST(HelpMenu, WithoutTheGuideTheWindowSaysMemo1) {
   FormEnv env;
   auto form = env.Start();
-  form->Tutorial1->trigger();
-  EXPECT_TRUE(form->fmHelp->isVisible());
-  EXPECT_EQ(MemoText(form->fmHelp->Memo1), "Memo1");
+  Control<QAction>(*form, "Tutorial1")->trigger();
+  EXPECT_TRUE(Control<TfmHelp>(*form, "fmHelp")->isVisible());
+  EXPECT_EQ(MemoText(Control<TfmHelp>(*form, "fmHelp")->Memo1), "Memo1");
 }
 
 TEST(HelpMenu, TheVersionHistoryShowsTheBuiltInText) {
   FormEnv env;
   auto form = env.Start();
-  form->MyHistory->trigger();
-  TFormVer2* const history = form->FormVer2;
+  Control<QAction>(*form, "MyHistory")->trigger();
+  TFormVer2* const history = Control<TFormVer2>(*form, "FormVer2");
   EXPECT_TRUE(history->isVisible());
   EXPECT_EQ(history->windowTitle().toStdString(), "FormVer2");
   EXPECT_EQ(history->Memo1->toPlainText(), QString::fromUtf8(kVersionHistory));
-  EXPECT_NE(MemoText(history->Memo1).find(form->VersionText), std::string::npos);
+  EXPECT_NE(MemoText(history->Memo1).find(VersionTextFrom(kVersionHistory)), std::string::npos);
   history->close();
-  form->MyHistory->trigger();
-  EXPECT_EQ(form->FormVer2, history);
+  Control<QAction>(*form, "MyHistory")->trigger();
+  EXPECT_EQ(Control<TFormVer2>(*form, "FormVer2"), history);
   EXPECT_TRUE(history->isVisible());
   EXPECT_TRUE(form->isVisible());
 }
@@ -126,15 +126,15 @@ class DownloadItem : public testing::Test {
 
 TEST_F(DownloadItem, YesDownloadsStartsTheUpdaterAndEndsTheProgram) {
   auto form = env.Start();
-  ASSERT_EQ(form->VersionText, "2022.09.26");
+  ASSERT_EQ(VersionTextFrom(kVersionHistory), "2022.09.26");
   env.ui.Answers = {mrYes};
-  form->DownLoad->trigger();
+  Control<QAction>(*form, "DownLoad")->trigger();
   EXPECT_EQ(env.ui.MessageTexts(), std::vector<std::string>{kQuestion});
   EXPECT_EQ(env.ui.Messages[0].Buttons, mbYesNo);
   EXPECT_EQ(ReadText(updaterFile), updater);
-  EXPECT_EQ(form->fmWebUpdate->ProgressBar1->maximum(), int(updater.size()));
-  EXPECT_EQ(form->fmWebUpdate->ProgressBar1->value(), int(updater.size()));
-  EXPECT_FALSE(form->fmWebUpdate->isVisible());
+  EXPECT_EQ(Control<TfmWebUpdate>(*form, "fmWebUpdate")->ProgressBar1->maximum(), int(updater.size()));
+  EXPECT_EQ(Control<TfmWebUpdate>(*form, "fmWebUpdate")->ProgressBar1->value(), int(updater.size()));
+  EXPECT_FALSE(Control<TfmWebUpdate>(*form, "fmWebUpdate")->isVisible());
   EXPECT_TRUE(MarkerAppears()) << "the updater was not started";
   EXPECT_FALSE(form->isVisible()) << "the program ends for the updater";
   EXPECT_TRUE(files::FileExists(env.SettingsFor("kestrelframe"))) << "the close handler ran";
@@ -146,7 +146,7 @@ TEST_F(DownloadItem, AProgramFolderThatCannotBeWrittenStartsTheRaisedCopyAndEnds
   {
     ReadOnlyGuard readOnly(env.programDir.Path());
     env.ui.Answers = {mrYes};
-    form->DownLoad->trigger();
+    Control<QAction>(*form, "DownLoad")->trigger();
   }
   EXPECT_EQ(env.ui.ElevatedStarts, std::vector<std::string>{env.programDir.File("kestrelframe") + " /Download"});
   EXPECT_EQ(env.ui.MessageTexts(), std::vector<std::string>{kQuestion});
@@ -172,9 +172,9 @@ TEST_F(DownloadItem, NothingToDoLeavesTheProgramRunning) {
     server.Route("/kf/version_info.dat", Answer(c.versionFile));
     env.ui.Messages.clear();
     env.ui.Answers = {c.answer};
-    form->DownLoad->trigger();
+    Control<QAction>(*form, "DownLoad")->trigger();
     EXPECT_EQ(env.ui.MessageTexts(), c.messages);
-    EXPECT_EQ(form->fmWebUpdate->result(), 0);
+    EXPECT_EQ(Control<TfmWebUpdate>(*form, "fmWebUpdate")->result(), 0);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(env.ui.ShellOpened.empty());
     EXPECT_TRUE(env.ui.ElevatedStarts.empty());
@@ -207,12 +207,12 @@ TEST_F(DownloadItem, AFailureOffersTheProductPage) {
     env.ui.Messages.clear();
     env.ui.ShellOpened.clear();
     env.ui.Answers = {mrYes};
-    form->DownLoad->trigger();
+    Control<QAction>(*form, "DownLoad")->trigger();
     EXPECT_EQ(env.ui.MessageTexts(), c.messages);
-    EXPECT_EQ(form->fmWebUpdate->result(), 3);
+    EXPECT_EQ(Control<TfmWebUpdate>(*form, "fmWebUpdate")->result(), 3);
     EXPECT_EQ(env.ui.ShellOpened, std::vector<std::string>{ProductPageUrl()});
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->fmWebUpdate->isVisible());
+    EXPECT_FALSE(Control<TfmWebUpdate>(*form, "fmWebUpdate")->isVisible());
     EXPECT_TRUE(ProgramFolder().empty()) << "a failed download leaves no file";
   }
   EXPECT_FALSE(files::FileExists(marker));
@@ -227,8 +227,8 @@ TEST_F(DownloadItem, StartedWithDItDownloadsWithoutAskingAndCloses) {
   EXPECT_TRUE(env.ui.Messages.empty()) << (env.ui.Messages.empty() ? "" : env.ui.Messages[0].Text);
   EXPECT_EQ(ReadText(updaterFile), updater);
   EXPECT_TRUE(MarkerAppears()) << "the updater was not started";
-  EXPECT_EQ(form->fmWebUpdate->result(), 1);
-  EXPECT_EQ(form->fmOpening, nullptr) << "no splash in download mode";
+  EXPECT_EQ(Control<TfmWebUpdate>(*form, "fmWebUpdate")->result(), 1);
+  EXPECT_EQ(form->findChild<QWidget*>("fmOpening"), nullptr) << "no splash in download mode";
   form->activateWindow();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
   EXPECT_EQ(ReadText(env.SettingsFor("kestrelframe")), settings);

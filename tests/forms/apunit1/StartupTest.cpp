@@ -26,12 +26,10 @@ TEST(Startup, CaptionDataFolderAndSettingsWrittenAtClose) {
   FormEnv env;
   auto form = env.Start();
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix);
-  EXPECT_EQ(form->DataFolder, env.DataFolderFor("kestrelframe"));
-  EXPECT_EQ(form->ExeBaseName, "kestrelframe");
-  EXPECT_EQ(form->LbAllOpe->text().toStdString(), "全\n体\n操\n作");
+  EXPECT_EQ(form->DataFolder(), env.DataFolderFor("kestrelframe"));
+  EXPECT_EQ(Control<QLabel>(*form, "LbAllOpe")->text().toStdString(), "全\n体\n操\n作");
   EXPECT_FALSE(files::FileExists(env.SettingsFor("kestrelframe")));
-  form->Cut.SrcRatioW = 16;
-  form->Cut.SrcRatioH = 9;
+  ChangeCut(*form, [](TCutSettings& cut) { cut.SrcRatioW = 16; cut.SrcRatioH = 9; });
   form->close();
   const std::string ini = ReadText(env.SettingsFor("kestrelframe"));
   EXPECT_NE(ini.find("S_WIDTH=16\nS_HEIGHT=9\n"), std::string::npos) << ini;
@@ -40,15 +38,15 @@ TEST(Startup, CaptionDataFolderAndSettingsWrittenAtClose) {
 
   // The next start reads the values back.
   auto again = env.Start();
-  EXPECT_EQ(again->Cut.SrcRatioW, 16);
-  EXPECT_EQ(again->Cut.SrcRatioH, 9);
+  EXPECT_EQ(again->CutSettings().SrcRatioW, 16);
+  EXPECT_EQ(again->CutSettings().SrcRatioH, 9);
 }
 
 TEST(Startup, TheSettingsFileIsWrittenOnceAtClose) {
   FormEnv env;
   auto form = env.Start();
-  RenameCounter renames(form->DataFolder);
-  form->Cut.DstWidth = 640;
+  RenameCounter renames(form->DataFolder());
+  ChangeCut(*form, [](TCutSettings& cut) { cut.DstWidth = 640; });
   form->close();
   EXPECT_EQ(renames.Count("kestrelframe.INI"), 1);
   EXPECT_NE(ReadText(env.SettingsFor("kestrelframe")).find("D_WIDTH=640\n"), std::string::npos);
@@ -60,9 +58,9 @@ TEST(Startup, ASettingsFileThatCannotBeWrittenIsReportedAndKept) {
   const std::string ini = env.SettingsFor("kestrelframe");
   const std::string old = ReadText(ini);
   auto form = env.Start();
-  form->Cut.DstWidth = 640;
+  ChangeCut(*form, [](TCutSettings& cut) { cut.DstWidth = 640; });
   {
-    ReadOnlyGuard readOnly(form->DataFolder);
+    ReadOnlyGuard readOnly(form->DataFolder());
     form->close();
   }
   ASSERT_EQ(env.ui.Messages.size(), 1u);
@@ -76,8 +74,8 @@ TEST(Startup, AnotherProgramNameGetsItsOwnFolderAndSettings) {
   FormEnv env;
   env.Start({}, "kestrelframe")->close();
   auto other = env.Start({}, "kestrel-copy");
-  EXPECT_EQ(other->DataFolder, env.DataFolderFor("kestrel-copy"));
-  other->Cut.DstWidth = 320;
+  EXPECT_EQ(other->DataFolder(), env.DataFolderFor("kestrel-copy"));
+  ChangeCut(*other, [](TCutSettings& cut) { cut.DstWidth = 320; });
   other->close();
   EXPECT_TRUE(files::FileExists(env.SettingsFor("kestrel-copy")));
   EXPECT_EQ(ReadText(env.SettingsFor("kestrelframe")).find("D_WIDTH=320"), std::string::npos);
@@ -88,7 +86,7 @@ TEST(Startup, ProgramFolderIsUsedWithoutADataHome) {
   FormEnv env;
   setenv("XDG_DATA_HOME", (env.dataHome.Path() + "/missing").c_str(), 1);
   auto form = env.Start();
-  EXPECT_EQ(form->DataFolder, env.programDir.Path() + "/");
+  EXPECT_EQ(form->DataFolder(), env.programDir.Path() + "/");
 }
 
 TEST(Startup, CommandLineOrSettingsPictureIsOpenedUnlessCtrlIsHeld) {
@@ -125,10 +123,10 @@ TEST(Startup, CommandLineOrSettingsPictureIsOpenedUnlessCtrlIsHeld) {
     settings(c.settingsName);
     env.ui.Held.Ctrl = c.ctrl;
     auto form = env.Start(c.args);
-    EXPECT_EQ(form->FileNames.CurrentFileName, c.current);
+    EXPECT_EQ(form->Work().Names().CurrentFileName, c.current);
     EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + c.current);
-    EXPECT_EQ(form->WorkBitmap.Width(), c.width);
-    EXPECT_FALSE(form->CmdUnDo->isEnabled());
+    EXPECT_EQ(form->Work().Bitmap().Width(), c.width);
+    EXPECT_FALSE(Control<QToolButton>(*form, "CmdUnDo")->isEnabled());
     EXPECT_TRUE(env.ui.Messages.empty());
   }
 }
@@ -141,8 +139,8 @@ TEST(Startup, AnUnreadablePictureIsReportedAndForgotten) {
   ASSERT_EQ(env.ui.Messages.size(), 1u);
   EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
   EXPECT_NE(env.ui.Messages[0].Text.find(broken), std::string::npos) << env.ui.Messages[0].Text;
-  EXPECT_EQ(form->FileNames.CurrentFileName, "");
-  EXPECT_EQ(form->WorkBitmap.Width(), 420);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, "");
+  EXPECT_EQ(form->Work().Bitmap().Width(), 420);
 }
 
 TEST(Startup, APictureTheCodecRejectsIsReportedInJapaneseNamingTheFile) {
@@ -171,7 +169,7 @@ TEST(Startup, APictureTheCodecRejectsIsReportedInJapaneseNamingTheFile) {
     TFileDialog chosen;
     chosen.FileName = file;
     env.ui.OpenAnswers.push_back(chosen);
-    QTest::mouseClick(form->BtnOpen1, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(*form, "BtnOpen1"), Qt::LeftButton);
     ASSERT_EQ(env.ui.Messages.size(), 2u);
     EXPECT_EQ(env.ui.Messages[1].Text, expected);
   }
@@ -186,8 +184,8 @@ TEST(Startup, PicturesNamedRelativelyOrBeginningLikeASwitchAreOpened) {
   {
     SCOPED_TRACE("a name relative to the folder the program was started in");
     auto form = env.Start({"rel.bmp"});
-    EXPECT_EQ(form->FileNames.CurrentFileName, env.pictures.File("rel.bmp"));
-    EXPECT_EQ(form->WorkBitmap.Width(), 40);
+    EXPECT_EQ(form->Work().Names().CurrentFileName, env.pictures.File("rel.bmp"));
+    EXPECT_EQ(form->Work().Bitmap().Width(), 40);
   }
   // "/dev/shm/…" begins with the two characters of the download switch.
   const std::string likeSwitch = "/dev/shm/kestrel-start-" + std::to_string(getpid()) + ".bmp";
@@ -196,9 +194,9 @@ TEST(Startup, PicturesNamedRelativelyOrBeginningLikeASwitchAreOpened) {
   {
     SCOPED_TRACE(likeSwitch);
     auto form = env.Start({likeSwitch});
-    EXPECT_NE(form->DataFolder, "");
-    EXPECT_EQ(form->FileNames.CurrentFileName, likeSwitch);
-    EXPECT_EQ(form->WorkBitmap.Width(), 40);
+    EXPECT_NE(form->DataFolder(), "");
+    EXPECT_EQ(form->Work().Names().CurrentFileName, likeSwitch);
+    EXPECT_EQ(form->Work().Bitmap().Width(), 40);
     form->activateWindow();
     QTest::qWait(50);
     EXPECT_TRUE(form->isVisible());
@@ -209,14 +207,15 @@ TEST(Startup, PicturesNamedRelativelyOrBeginningLikeASwitchAreOpened) {
 TEST(Startup, TheSplashShowsTheStartPictureUntilTheFirstShow) {
   FormEnv env;
   TForm1 form(TStartup{env.programDir.File("kestrelframe"), {}});
-  QPointer<TfmOpening> splash = form.fmOpening;
+  QPointer<TfmOpening> splash = Control<TfmOpening>(form, "fmOpening");
   ASSERT_FALSE(splash.isNull());
   EXPECT_TRUE(splash->isVisible());
-  EXPECT_EQ(splash->width(), form.Image1.Width() + 8);
-  EXPECT_EQ(splash->Image1->pixmap().size(), QSize(form.Image1.Width(), form.Image1.Height()));
+  EXPECT_EQ(splash->width(), form.StartPicture().Width() + 8);
+  EXPECT_EQ(splash->Image1->pixmap().size(), QSize(form.StartPicture().Width(), form.StartPicture().Height()));
   form.show();
-  EXPECT_EQ(form.fmOpening, nullptr);
   EXPECT_TRUE(splash.isNull() || !splash->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(splash.isNull()) << "the splash is gone";
   QApplication::processEvents();
 }
 
@@ -231,8 +230,8 @@ TEST(Startup, DownloadModeReadsNoSettingsAndClosesAtFirstActivation) {
     setenv("KESTRELFRAME_UPDATE_URL", LoopbackHttpServer::RefusedUrl().c_str(), 1);
     auto form = env.Start({sw});
     unsetenv("KESTRELFRAME_UPDATE_URL");
-    EXPECT_EQ(form->Cut.SrcRatioW, 0);
-    EXPECT_EQ(form->DataFolder, "");
+    EXPECT_EQ(form->CutSettings().SrcRatioW, 0);
+    EXPECT_EQ(form->DataFolder(), "");
     form->activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
     EXPECT_EQ(ReadText(env.SettingsFor("kestrelframe")), settings);
@@ -247,7 +246,7 @@ TEST(Startup, UpdatedSwitchShowsTheMessageOnEveryActivation) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !env.ui.Messages.empty(); }));
     EXPECT_EQ(env.ui.Messages[0].Text, kPrefix + "：最新版に更新しました。");
-    EXPECT_EQ(form->FileNames.CurrentFileName, "");
+    EXPECT_EQ(form->Work().Names().CurrentFileName, "");
     // Another window of the program takes the focus, then the main window gets it back.
     for (int again = 1; again <= 2; ++again) {
       const std::size_t shown = env.ui.Messages.size();
@@ -308,10 +307,10 @@ TEST(Startup, ReopenEntriesNamingDeletedFilesAreHidden) {
   WriteText(env.SettingsFor("kestrelframe"),
             "[REOPEN]\nFILE0=" + env.pictures.File("deleted.jpg") + "\nFILE1=" + kept + "\n");
   auto form = env.Start();
-  EXPECT_EQ(form->ReopenItems[0]->text().toStdString(), kept);
-  EXPECT_TRUE(form->ReopenItems[0]->isVisible());
-  for (int i = 1; i < 10; ++i) EXPECT_FALSE(form->ReopenItems[i]->isVisible()) << i;
-  EXPECT_TRUE(form->fmenuC->isVisible());
+  EXPECT_EQ(ReopenItem(*form, 0)->text().toStdString(), kept);
+  EXPECT_TRUE(ReopenItem(*form, 0)->isVisible());
+  for (int i = 1; i < 10; ++i) EXPECT_FALSE(ReopenItem(*form, i)->isVisible()) << i;
+  EXPECT_TRUE(Control<QAction>(*form, "fmenuC")->isVisible());
 }
 
 TEST(Startup, AltFThenXClosesAndWritesTheSettings) {
@@ -332,9 +331,9 @@ TEST(Startup, SpeedButtonsCarryTheirPaintedFaces) {
   struct Case {
     QToolButton* button;
     QRgb upTint;  // the face's colour in the middle of its top band, before the caption
-  } cases[] = {{form->BtnSrcCutSize, qRgb(255, 255, 170)},
-               {form->CmdCutExec, qRgb(170, 255, 255)},
-               {form->BtnHOME, qRgb(255, 255, 255)}};
+  } cases[] = {{Control<TSpeedButton>(*form, "BtnSrcCutSize"), qRgb(255, 255, 170)},
+               {Control<TSpeedButton>(*form, "CmdCutExec"), qRgb(170, 255, 255)},
+               {Control<TSpeedButton>(*form, "BtnHOME"), qRgb(255, 255, 255)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button->objectName().toStdString());
     EXPECT_TRUE(c.button->text().isEmpty());
@@ -357,8 +356,8 @@ TEST(Startup, APaintedButtonShowsItsPressedFaceWhileTheMouseHoldsIt) {
   FormEnv env;
   auto form = env.Start();
   ShowPlainPicture(*form, 64, 48, clWhite);
-  form->CutRect = {8, 8, 16, 16};
-  TSpeedButton* home = form->BtnHOME;
+  form->Work().SetFrame({8, 8, 16, 16});
+  TSpeedButton* home = Control<TSpeedButton>(*form, "BtnHOME");
   // The screen in the middle of the face's top band, left of the caption.
   auto shown = [&] { return home->parentWidget()->grab(home->geometry()).toImage().pixel(2 + 3, 1 + 3); };
   const QRgb up = shown();
@@ -371,5 +370,5 @@ TEST(Startup, APaintedButtonShowsItsPressedFaceWhileTheMouseHoldsIt) {
   EXPECT_GT(qGreen(pressed), 180);
   QTest::mouseRelease(home, Qt::LeftButton, {}, QPoint(60, 12));
   EXPECT_EQ(shown(), up);
-  EXPECT_EQ(form->CutRect, (TRect{0, 0, 64, 48}));
+  EXPECT_EQ(form->Work().Frame(), (TRect{0, 0, 64, 48}));
 }

@@ -22,12 +22,11 @@ class ToolWindows : public testing::Test {
   void SetUp() override { form = env.Start(); }
 
   void Show(int w, int h, const TRect& frame, bool ellipse = false) {
-    Make(form->WorkBitmap, w, h, Photo);
-    form->ShowPicture(true);
-    form->ResetUndo();
-    form->PushUndo(false);
-    form->CbxEllip->setChecked(ellipse);
-    form->CutRect = frame;
+    TBitmap shown;
+    Make(shown, w, h, Photo);
+    ShowPicture(*form, std::move(shown));
+    Control<QCheckBox>(*form, "CbxEllip")->setChecked(ellipse);
+    form->Work().SetFrame(frame);
     form->RedrawFrame();
   }
 
@@ -41,12 +40,12 @@ TEST_F(ToolWindows, ButtonsUnderTheEffectsAndTheHiddenMenuItem) {
   struct Case {
     TSpeedButton* button;
     const char *caption, *hint;
-  } cases[] = {{form->CmdColorEffect, "色あい調整...", ""},
-               {form->CmdDaikeiCut, "台形を切抜く...", "斜め撮影画を正面画に変換する"}};
-  int below = form->CmdColor1bit->geometry().bottom();
+  } cases[] = {{Control<TSpeedButton>(*form, "CmdColorEffect"), "色あい調整...", ""},
+               {Control<TSpeedButton>(*form, "CmdDaikeiCut"), "台形を切抜く...", "斜め撮影画を正面画に変換する"}};
+  int below = Control<TSpeedButton>(*form, "CmdColor1bit")->geometry().bottom();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    EXPECT_EQ(c.button->parentWidget(), form->Panel3);
+    EXPECT_EQ(c.button->parentWidget(), Control<QFrame>(*form, "Panel3"));
     EXPECT_TRUE(c.button->isVisible());
     EXPECT_GT(c.button->y(), below);
     below = c.button->geometry().bottom();
@@ -61,13 +60,13 @@ TEST_F(ToolWindows, ButtonsUnderTheEffectsAndTheHiddenMenuItem) {
     EXPECT_LT(qBlue(band), qRed(band) - 40);
   }
   EXPECT_LE(below, 720 - 53 - 33 - 30) << "within the smallest window";
-  EXPECT_EQ(form->DaikeiCut->text().toStdString(), "台形切り出し...(&D)");
-  EXPECT_FALSE(form->DaikeiCut->isVisible());
-  EXPECT_EQ(form->Folder1->title().toStdString(), "フォルダー・一括操作(&T)");
-  EXPECT_TRUE(form->Folder1->actions().contains(form->DaikeiCut));
-  EXPECT_EQ(form->fmDaikei->parent(), form.get());
-  EXPECT_EQ(form->fmEffect->parent(), form.get());
-  EXPECT_TRUE(form->fmDaikei->isWindow());
+  EXPECT_EQ(Control<QAction>(*form, "DaikeiCut")->text().toStdString(), "台形切り出し...(&D)");
+  EXPECT_FALSE(Control<QAction>(*form, "DaikeiCut")->isVisible());
+  EXPECT_EQ(Control<QMenu>(*form, "Folder1")->title().toStdString(), "フォルダー・一括操作(&T)");
+  EXPECT_TRUE(Control<QMenu>(*form, "Folder1")->actions().contains(Control<QAction>(*form, "DaikeiCut")));
+  EXPECT_EQ(Control<TfmDaikei>(*form, "fmDaikei")->parent(), form.get());
+  EXPECT_EQ(Control<TfmEffect>(*form, "fmEffect")->parent(), form.get());
+  EXPECT_TRUE(Control<TfmDaikei>(*form, "fmDaikei")->isWindow());
 }
 
 TEST_F(ToolWindows, TrapezoidCutsFirstThenStraightensAndRecordsOneStep) {
@@ -77,8 +76,7 @@ TEST_F(ToolWindows, TrapezoidCutsFirstThenStraightensAndRecordsOneStep) {
   TRect rect;
   env.ui.Modals.push_back([&](QDialog& d) {
     auto& fm = static_cast<TfmDaikei&>(d);
-    EXPECT_EQ(fm.Picture, &form->WorkBitmap);
-    cut.Assign(form->WorkBitmap);
+    cut.Assign(form->Work().Bitmap());
     fm.SbtnSmall->click();
     want.Assign(cut);
     corners = fm.Corners.P;
@@ -86,19 +84,19 @@ TEST_F(ToolWindows, TrapezoidCutsFirstThenStraightensAndRecordsOneStep) {
     fm.BitBtn1->click();
     return d.result();
   });
-  QTest::mouseClick(form->CmdDaikeiCut, Qt::LeftButton);
+  QTest::mouseClick(Control<TSpeedButton>(*form, "CmdDaikeiCut"), Qt::LeftButton);
   ASSERT_EQ(env.ui.ModalShown, std::vector<std::string>{"fmDaikei"});
   EXPECT_EQ(cut.Width(), 200) << "the frame was cut out first";
   EXPECT_EQ(cut.Height(), 150);
   ASSERT_TRUE(StraightenQuad(want, corners, rect, kStraightenWeak));
-  EXPECT_TRUE(SamePixels(form->WorkBitmap, want));
-  EXPECT_EQ(form->UndoRing.Pos(), 3) << "the cut and the trapezoid";
-  EXPECT_EQ(form->CutRect, (TRect{0, 0, want.Width(), want.Height()}));
+  EXPECT_TRUE(SamePixels(form->Work().Bitmap(), want));
+  EXPECT_EQ(form->Work().History().Pos(), 3) << "the cut and the trapezoid";
+  EXPECT_EQ(form->Work().Frame(), (TRect{0, 0, want.Width(), want.Height()}));
   // Undo gives the cut picture back, redo the straightened one with its whole frame.
   form->CmdUnDoClick(nullptr);
-  EXPECT_TRUE(SamePixels(form->WorkBitmap, cut));
+  EXPECT_TRUE(SamePixels(form->Work().Bitmap(), cut));
   form->CmdReDoClick(nullptr);
-  EXPECT_EQ(form->CutRect, (TRect{0, 0, want.Width(), want.Height()}));
+  EXPECT_EQ(form->Work().Frame(), (TRect{0, 0, want.Width(), want.Height()}));
 }
 
 TEST_F(ToolWindows, TrapezoidWindowIsSizedFromThePictureAndTheMainWindow) {
@@ -122,7 +120,7 @@ TEST_F(ToolWindows, TrapezoidWindowIsSizedFromThePictureAndTheMainWindow) {
       shown = d.frameGeometry();
       return int(mrCancel);
     });
-    QTest::mouseClick(form->CmdDaikeiCut, Qt::LeftButton);
+    QTest::mouseClick(Control<TSpeedButton>(*form, "CmdDaikeiCut"), Qt::LeftButton);
     EXPECT_EQ(shown.size(), c.size);
     // The offscreen platform shifts a window shown again by its frame's left edge.
     EXPECT_NEAR(shown.x(), (screen.width() - c.size.width()) / 2, frame.width() / 2);
@@ -132,40 +130,39 @@ TEST_F(ToolWindows, TrapezoidWindowIsSizedFromThePictureAndTheMainWindow) {
 
 TEST_F(ToolWindows, TrapezoidCancelKeepsTheCutAndTheMenuItemAsksForTheSizeFirst) {
   Show(300, 200, {20, 10, 220, 160});
-  form->Cut.AskSizeEveryCut = true;
+  ChangeCut(*form, [](TCutSettings& cut) { cut.AskSizeEveryCut = true; });
   env.ui.Modals.push_back([](QDialog& d) { return d.objectName() == "FormCut" ? int(mrCancel) : -1; });
   env.ui.Modals.push_back([](QDialog& d) {
     static_cast<TfmDaikei&>(d).BitBtn2->click();
     return d.result();
   });
-  form->DaikeiCut->trigger();
+  Control<QAction>(*form, "DaikeiCut")->trigger();
   EXPECT_EQ(env.ui.ModalShown, (std::vector<std::string>{"FormCut", "fmDaikei"}));
-  EXPECT_EQ(form->WorkBitmap.Width(), 200);
-  EXPECT_EQ(form->WorkBitmap.Height(), 150);
-  EXPECT_EQ(form->UndoRing.Pos(), 2) << "only the cut";
+  EXPECT_EQ(form->Work().Bitmap().Width(), 200);
+  EXPECT_EQ(form->Work().Bitmap().Height(), 150);
+  EXPECT_EQ(form->Work().History().Pos(), 2) << "only the cut";
 }
 
 TEST_F(ToolWindows, CurvesGetThePictureFrameEllipseAndAltAndOkRecordsOneStep) {
-  Show(120, 90, {20, 10, 100, 70}, true);
+  Show(120, 90, {20, 10, 100, 50}, true);
   env.ui.Held.Alt = true;
   env.ui.Modals.push_back([&](QDialog& d) {
     auto& fm = static_cast<TfmEffect&>(d);
-    EXPECT_EQ(fm.Target.Picture, &form->WorkBitmap);
-    EXPECT_EQ(fm.Target.Frame, (TRect{20, 10, 100, 70}));
-    EXPECT_TRUE(fm.Target.Ellipse);
-    EXPECT_TRUE(fm.Target.Inverted);
+    // With Alt the preview shows the whole 4 : 3 picture, not the 2 : 1 frame.
+    const TBitmap& source = fm.Preview.Source();
+    EXPECT_NEAR(double(source.Width()) / source.Height(), 4.0 / 3, 0.05);
     fm.BtnCurveNega->click();
     fm.BitBtn1->click();
     return d.result();
   });
-  QTest::mouseClick(form->CmdColorEffect, Qt::LeftButton);
+  QTest::mouseClick(Control<TSpeedButton>(*form, "CmdColorEffect"), Qt::LeftButton);
   env.ui.Held.Alt = false;
-  const FrameShapeTest shape = FrameShapeSetup({20, 10, 100, 70}, true, true);
+  const FrameShapeTest shape = FrameShapeSetup({20, 10, 100, 50}, true, true);
   EXPECT_TRUE(PixelsAre(
-      form->WorkBitmap, [&](int x, int y) { return FrameShape(shape, x, y) ? Photo(x, y) ^ 0xFFFFFF : Photo(x, y); },
+      form->Work().Bitmap(), [&](int x, int y) { return FrameShape(shape, x, y) ? Photo(x, y) ^ 0xFFFFFF : Photo(x, y); },
       0x00FFFFFF));
-  EXPECT_EQ(form->UndoRing.Pos(), 2);
-  EXPECT_EQ(form->CutRect, (TRect{20, 10, 100, 70})) << "the frame is kept";
+  EXPECT_EQ(form->Work().History().Pos(), 2);
+  EXPECT_EQ(form->Work().Frame(), (TRect{20, 10, 100, 50})) << "the frame is kept";
 
   env.ui.Modals.push_back([](QDialog& d) {
     static_cast<TfmEffect&>(d).BtnCurveNega->click();
@@ -173,8 +170,8 @@ TEST_F(ToolWindows, CurvesGetThePictureFrameEllipseAndAltAndOkRecordsOneStep) {
     return d.result();
   });
   TBitmap before;
-  before.Assign(form->WorkBitmap);
-  QTest::mouseClick(form->CmdColorEffect, Qt::LeftButton);
-  EXPECT_TRUE(SamePixels(form->WorkBitmap, before));
-  EXPECT_EQ(form->UndoRing.Pos(), 2) << "Cancel records nothing";
+  before.Assign(form->Work().Bitmap());
+  QTest::mouseClick(Control<TSpeedButton>(*form, "CmdColorEffect"), Qt::LeftButton);
+  EXPECT_TRUE(SamePixels(form->Work().Bitmap(), before));
+  EXPECT_EQ(form->Work().History().Pos(), 2) << "Cancel records nothing";
 }

@@ -7,16 +7,17 @@
 
 #include "forms/apunit1/model/ApUnit1ViewMath.h"
 #include "FormFixture.h"
+#include "support/Pixels.h"
 
 namespace {
 class ViewMouse : public testing::Test {
  protected:
   void SetUp() override {
     form = env.Start();
-    pb = form->PaintBox1;
+    pb = Control<TPaintBox>(*form, "PaintBox1");
   }
   // Screen point of picture pixel (x, y) on a 1:1 view.
-  QPoint At(int x, int y) const { return {form->View.ViewRect.Left + x, form->View.ViewRect.Top + y}; }
+  QPoint At(int x, int y) const { return {form->View().ViewRect.Left + x, form->View().ViewRect.Top + y}; }
 
   FormEnv env;
   std::unique_ptr<TForm1> form;
@@ -30,15 +31,15 @@ std::string Str(const TRect& r) {
 }  // namespace
 
 TEST_F(ViewMouse, StartPictureIsShownFittedWithTheFrameOverIt) {
-  EXPECT_EQ(form->WorkBitmap.Width(), 420);
-  EXPECT_EQ(form->WorkBitmap.Height(), 354);
-  EXPECT_EQ(Str(form->CutRect), "0,0,420,354");
-  EXPECT_EQ(Str(form->View.ViewRect), Str(FitViewRect(420, 354, pb->Width(), pb->Height())));
+  EXPECT_EQ(form->Work().Bitmap().Width(), 420);
+  EXPECT_EQ(form->Work().Bitmap().Height(), 354);
+  EXPECT_EQ(Str(form->Work().Frame()), "0,0,420,354");
+  EXPECT_EQ(Str(form->View().ViewRect), Str(FitViewRect(420, 354, pb->Width(), pb->Height())));
   // The picture's pixels are on screen 1:1, and the red frame lies just outside them.
   TCanvas& c = pb->Canvas();
-  const TRect v = form->View.ViewRect;
+  const TRect v = form->View().ViewRect;
   EXPECT_EQ(c.Pixel(v.Left + 200, v.Top + 300) & 0xFFFFFF,
-            PixelToColor(reinterpret_cast<const uint32_t*>(form->WorkBitmap.ScanLine(300))[200]));
+            PixelToColor(reinterpret_cast<const uint32_t*>(form->Work().Bitmap().ScanLine(300))[200]));
   for (int d = 1; d <= 2; ++d) {
     EXPECT_EQ(c.Pixel(v.Left - d, v.Top + 100), clRed) << d;
     EXPECT_EQ(c.Pixel(v.Right - 1 + d, v.Top + 100), clRed) << d;
@@ -50,7 +51,7 @@ TEST_F(ViewMouse, StartPictureIsShownFittedWithTheFrameOverIt) {
 
 TEST_F(ViewMouse, LargePictureIsFittedKeepingItsProportions) {
   ShowPlainPicture(*form, 4000, 1000, clWhite);
-  const TRect v = form->View.ViewRect;
+  const TRect v = form->View().ViewRect;
   EXPECT_EQ(v.Left, 6);
   EXPECT_EQ(v.Right, pb->Width() - 6);
   EXPECT_EQ(v.Bottom - v.Top - 1, (pb->Width() - 13) * 999 / 3999);
@@ -58,29 +59,28 @@ TEST_F(ViewMouse, LargePictureIsFittedKeepingItsProportions) {
 
 TEST_F(ViewMouse, ShortDragKeepsTheFrame) {
   ShowPlainPicture(*form, 640, 480, clWhite);
-  form->CutRect = {10, 20, 110, 70};
+  form->Work().SetFrame({10, 20, 110, 70});
   form->RedrawFrame();
   Drag(pb, Qt::LeftButton, {At(300, 300), At(331, 320), At(290, 269)});
-  EXPECT_EQ(Str(form->CutRect), "10,20,110,70");
+  EXPECT_EQ(Str(form->Work().Frame()), "10,20,110,70");
 }
 
 TEST_F(ViewMouse, LeftDragDrawsANewFrame) {
   ShowPlainPicture(*form, 640, 480, clWhite);
   Drag(pb, Qt::LeftButton, {At(100, 100), At(300, 250)});
-  EXPECT_EQ(Str(form->CutRect), "100,100,301,251");
+  EXPECT_EQ(Str(form->Work().Frame()), "100,100,301,251");
   // Dragging past the picture clamps to it.
   Drag(pb, Qt::LeftButton, {At(600, 400), At(900, 700)});
-  EXPECT_EQ(Str(form->CutRect), "600,400,640,480");
-  EXPECT_EQ(form->lbPictureSize->text().toStdString(),
+  EXPECT_EQ(Str(form->Work().Frame()), "600,400,640,480");
+  EXPECT_EQ(Control<QLabel>(*form, "lbPictureSize")->text().toStdString(),
             "画像サイズ(幅,高)= (640, 480)    指定範囲 X,Y (幅,高)= 600, 400 (40, 80)  ");
 }
 
 TEST_F(ViewMouse, RatioDragUpLeftKeepsTheBottomRightAtTheAnchor) {
   ShowPlainPicture(*form, 640, 480, clWhite);
-  form->Cut.SrcRatioW = 4;
-  form->Cut.SrcRatioH = 3;
+  ChangeCut(*form, [](TCutSettings& cut) { cut.SrcRatioW = 4; cut.SrcRatioH = 3; });
   Drag(pb, Qt::LeftButton, {At(500, 400), At(200, 250)});
-  const TRect r = form->CutRect;
+  const TRect r = form->Work().Frame();
   EXPECT_EQ(r.Right, 501);
   EXPECT_EQ(r.Bottom, 401);
   EXPECT_EQ((r.Right - r.Left - 1) * 3, (r.Bottom - r.Top - 1) * 4) << Str(r);
@@ -89,27 +89,29 @@ TEST_F(ViewMouse, RatioDragUpLeftKeepsTheBottomRightAtTheAnchor) {
 
 TEST_F(ViewMouse, RightDragMovesTheFramePinnedAtTheEdges) {
   ShowPlainPicture(*form, 640, 480, clWhite);
-  form->CutRect = {100, 100, 300, 200};
+  form->Work().SetFrame({100, 100, 300, 200});
   form->RedrawFrame();
   Drag(pb, Qt::RightButton, {At(150, 150), At(170, 160)});
-  EXPECT_EQ(Str(form->CutRect), "120,110,320,210");
+  EXPECT_EQ(Str(form->Work().Frame()), "120,110,320,210");
   Drag(pb, Qt::RightButton, {At(150, 150), At(-400, 150)});
-  EXPECT_EQ(Str(form->CutRect), "0,110,200,210");
+  EXPECT_EQ(Str(form->Work().Frame()), "0,110,200,210");
   Drag(pb, Qt::RightButton, {At(50, 150), At(2000, 150)});
-  EXPECT_EQ(Str(form->CutRect), "440,110,640,210");
+  EXPECT_EQ(Str(form->Work().Frame()), "440,110,640,210");
 }
 
 TEST_F(ViewMouse, RightPressOutsideTheFrameMovesNothing) {
   ShowPlainPicture(*form, 640, 480, clWhite);
-  form->CutRect = {100, 100, 300, 200};
+  form->Work().SetFrame({100, 100, 300, 200});
   form->RedrawFrame();
   Drag(pb, Qt::RightButton, {At(400, 400), At(300, 300), At(10, 10)});
-  EXPECT_EQ(Str(form->CutRect), "100,100,300,200");
+  EXPECT_EQ(Str(form->Work().Frame()), "100,100,300,200");
 }
 
 TEST_F(ViewMouse, ReadoutFollowsThePointerButNotOnTheFirstAndLastRows) {
-  ShowPlainPicture(*form, 64, 48, clWhite);
-  form->WorkBitmap.ScanLine(10)[0 * 4 + kR] = 0;  // pixel (0, 10) becomes cyan
+  TBitmap white;
+  MakeFlat(white, 64, 48, Pix(255, 255, 255));
+  SetPx(white, 0, 10, Pix(0, 255, 255));  // cyan
+  ShowPicture(*form, std::move(white));
   struct Case {
     int x, y;
     const char *r, *g, *b, *y_;
@@ -121,31 +123,31 @@ TEST_F(ViewMouse, ReadoutFollowsThePointerButNotOnTheFirstAndLastRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     Mouse(pb, QEvent::MouseMove, At(c.x, c.y), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(form->LbR->text().toStdString(), c.r);
-    EXPECT_EQ(form->LbG->text().toStdString(), c.g);
-    EXPECT_EQ(form->LbB->text().toStdString(), c.b);
-    EXPECT_EQ(form->LbY->text().toStdString(), c.y_);
+    EXPECT_EQ(Control<QLabel>(*form, "LbR")->text().toStdString(), c.r);
+    EXPECT_EQ(Control<QLabel>(*form, "LbG")->text().toStdString(), c.g);
+    EXPECT_EQ(Control<QLabel>(*form, "LbB")->text().toStdString(), c.b);
+    EXPECT_EQ(Control<QLabel>(*form, "LbY")->text().toStdString(), c.y_);
   }
   Mouse(pb, QEvent::MouseMove, At(5, 0), Qt::NoButton, Qt::NoButton);
-  EXPECT_EQ(form->PnlColorMon->palette().color(QPalette::Window), QColor(0, 0, 0));
+  EXPECT_EQ(Control<QFrame>(*form, "PnlColorMon")->palette().color(QPalette::Window), QColor(0, 0, 0));
   Mouse(pb, QEvent::MouseMove, At(0, 10), Qt::NoButton, Qt::NoButton);
-  EXPECT_EQ(form->PnlColorMon->palette().color(QPalette::Window), QColor(0, 255, 255));
+  EXPECT_EQ(Control<QFrame>(*form, "PnlColorMon")->palette().color(QPalette::Window), QColor(0, 255, 255));
 }
 
 TEST_F(ViewMouse, SelectAllResetsTheFrameAndTheEllipse) {
   ShowPlainPicture(*form, 640, 480, clWhite);
-  form->CutRect = {10, 20, 110, 70};
-  form->CbxEllip->setChecked(true);
-  QTest::mouseClick(form->BtnHOME, Qt::LeftButton);
-  EXPECT_EQ(Str(form->CutRect), "0,0,640,480");
-  EXPECT_FALSE(form->CbxEllip->isChecked());
+  form->Work().SetFrame({10, 20, 110, 70});
+  Control<QCheckBox>(*form, "CbxEllip")->setChecked(true);
+  QTest::mouseClick(Control<TSpeedButton>(*form, "BtnHOME"), Qt::LeftButton);
+  EXPECT_EQ(Str(form->Work().Frame()), "0,0,640,480");
+  EXPECT_FALSE(Control<QCheckBox>(*form, "CbxEllip")->isChecked());
 }
 
 TEST_F(ViewMouse, EllipseBoxDrawsTheInscribedEllipse) {
   ShowPlainPicture(*form, 640, 480, clWhite);
-  form->CutRect = {100, 100, 301, 201};
-  QTest::mouseClick(form->CbxEllip, Qt::LeftButton);
-  ASSERT_TRUE(form->CbxEllip->isChecked());
+  form->Work().SetFrame({100, 100, 301, 201});
+  QTest::mouseClick(Control<QCheckBox>(*form, "CbxEllip"), Qt::LeftButton);
+  ASSERT_TRUE(Control<QCheckBox>(*form, "CbxEllip")->isChecked());
   // Ten rows below the top the ellipse crosses the row twice, well inside the frame's sides.
   TCanvas& c = pb->Canvas();
   const int y = At(0, 110).y();
@@ -157,17 +159,17 @@ TEST_F(ViewMouse, EllipseBoxDrawsTheInscribedEllipse) {
   EXPECT_GT(red.back(), 240);
   EXPECT_EQ(c.Pixel(At(200, 110).x(), y), clWhite);
   // Unticking takes the ellipse away again.
-  QTest::mouseClick(form->CbxEllip, Qt::LeftButton);
+  QTest::mouseClick(Control<QCheckBox>(*form, "CbxEllip"), Qt::LeftButton);
   EXPECT_EQ(c.Pixel(At(0, 0).x() + red.front(), y), clWhite);
 }
 
 TEST_F(ViewMouse, OnePixelWidePictureCanBeShownAndFramed) {
   ShowPlainPicture(*form, 1, 300, clWhite);
-  EXPECT_EQ(form->View.ViewRect.Right - form->View.ViewRect.Left, 1);
+  EXPECT_EQ(form->View().ViewRect.Right - form->View().ViewRect.Left, 1);
   Drag(pb, Qt::LeftButton, {At(0, 10), At(0, 200)});
-  EXPECT_EQ(Str(form->CutRect), "0,10,1,201");
+  EXPECT_EQ(Str(form->Work().Frame()), "0,10,1,201");
   Mouse(pb, QEvent::MouseMove, At(0, 50), Qt::NoButton, Qt::NoButton);
-  EXPECT_EQ(form->LbY->text().toStdString(), "Y255");
+  EXPECT_EQ(Control<QLabel>(*form, "LbY")->text().toStdString(), "Y255");
 }
 
 TEST_F(ViewMouse, HourGlassIsDrawnCentredOnTheView) {
@@ -176,11 +178,11 @@ TEST_F(ViewMouse, HourGlassIsDrawnCentredOnTheView) {
   TCanvas& c = pb->Canvas();
   for (int dy = 0; dy < 64; dy += 9)
     for (int dx = 0; dx < 64; dx += 7)
-      ASSERT_EQ(c.Pixel(x + dx, y + dy), form->ImgHourGlass.Canvas().Pixel(dx, dy)) << dx << "," << dy;
+      ASSERT_EQ(c.Pixel(x + dx, y + dy), PixelToColor(Px(form->HourGlassPicture(), dx, dy))) << dx << "," << dy;
   // A repaint of the view takes it away again.
   form->ShowPicture(false);
   QApplication::processEvents();
-  const TRect v = form->View.ViewRect;
+  const TRect v = form->View().ViewRect;
   ASSERT_TRUE(x > v.Left && y > v.Top && x + 64 < v.Right && y + 64 < v.Bottom);  // over the start picture
-  EXPECT_EQ(c.Pixel(x, y), form->WorkBitmap.Canvas().Pixel(x - v.Left, y - v.Top));
+  EXPECT_EQ(c.Pixel(x, y), PixelToColor(Px(form->Work().Bitmap(), x - v.Left, y - v.Top)));
 }

@@ -39,13 +39,15 @@ class DateChangeWindow : public testing::Test {
     ReadExifInfo(info, file);
     return info.ShotDate;
   }
+  // Runs the window on entries, with script while it is shown.
   int ShowWith(std::function<int(QDialog&)> script) {
     scripted.ui.Modals.push_back(std::move(script));
-    return scripted.ui.ShowModal(form);
+    return form.Run(entries);
   }
 
   ScopedScriptedUi scripted;
   TempDir dir;
+  std::vector<std::string> entries;  // what the window is run on
   TfmDateChange form;
 };
 
@@ -99,7 +101,7 @@ TEST_F(DateChangeWindow, EnterInAFieldMovesOnToTheNextControl) {
 TEST_F(DateChangeWindow, AFieldErrorIsShownAndTheWindowStaysOpen) {
   const std::string f = MakePhoto("a.jpg");
   const auto before = ReadAll(f);
-  form.FileList = {"@" + f};
+  entries = {"@" + f};
   const int result = ShowWith([&](QDialog& d) {
     form.EdMM2->setText("13");
     QTest::mouseClick(form.BitBtnOK, Qt::LeftButton);
@@ -122,7 +124,7 @@ TEST_F(DateChangeWindow, AFieldErrorIsShownAndTheWindowStaysOpen) {
 
 TEST_F(DateChangeWindow, OkChangesRenamesShowsTheThumbnailAndClosesWithOk) {
   const std::string a = MakePhoto("IMG_0001.JPG"), other = MakePhoto("other.jpg", "2008:09:26 10:00:00");
-  form.FileList = {"#" + dir.File("sub"), "@" + a, "@" + other};
+  entries = {"#" + dir.File("sub"), "@" + a, "@" + other};
   const int result = ShowWith([&](QDialog& d) {
     QTest::mouseClick(form.BitBtnOK, Qt::LeftButton);
     return d.result();
@@ -142,7 +144,7 @@ TEST_F(DateChangeWindow, OkChangesRenamesShowsTheThumbnailAndClosesWithOk) {
 }
 
 TEST_F(DateChangeWindow, AbortAfterTheThirdOfTenClosesWithAbort) {
-  for (int i = 1; i <= 10; ++i) form.FileList.push_back("@" + MakePhoto("p" + std::to_string(i) + ".jpg"));
+  for (int i = 1; i <= 10; ++i) entries.push_back("@" + MakePhoto("p" + std::to_string(i) + ".jpg"));
   form.cbRename->setChecked(false);
   ClickWhenShown abort(form.Image1, form.BitBtnAbort, [&] { return form.ProgressBar1->value() == 3; });
   const int result = ShowWith([&](QDialog& d) {
@@ -163,7 +165,7 @@ TEST_F(DateChangeWindow, ThreeDroppedFilesAreChangedAndTheWindowStaysOpenRunning
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_TRUE(DropFiles(form.Image1, {a, b, c}));
   QTRY_COMPARE(form.ProgressBar1->value(), 3);
-  EXPECT_EQ(form.FileList, (std::vector<std::string>{"@" + a, "@" + b, "@" + c}));
+  EXPECT_EQ(form.FileList(), (std::vector<std::string>{"@" + a, "@" + b, "@" + c}));
   EXPECT_EQ(ShotDate(dir.File("20100925-010203.jpg")), "2010:09:25 01:02:03");
   EXPECT_EQ(ShotDate(dir.File("20100925-040506.jpeg")), "2010:09:25 04:05:06");
   EXPECT_EQ(ReadText(c), "GIF89a 2008:09:25 07:08:09 and more than nineteen bytes");

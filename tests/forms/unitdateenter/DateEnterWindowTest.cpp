@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "forms/unitdateenter/Unitdateenter.h"
 #include "platform/widgets/ClickLabel.h"
@@ -29,13 +30,16 @@ void Type(QLineEdit* e, const char* text) {
 
 class DateEnterWindow : public testing::Test {
  protected:
-  // Opens the window on target as the main window does and runs script in it.
+  // Opens the window on shotDate as the main window does and runs script in it; target becomes
+  // the text the window returns, or stays shotDate.
   int Open(const char* shotDate, std::function<int(TfmDateEnter&)> script) {
     std::strncpy(target, shotDate, sizeof target - 1);
     target[sizeof target - 1] = 0;
-    form.Target = &target;
     ui.Modals.push_back([&, script](QDialog&) { return script(form); });
-    return TheUi().ShowModal(form);
+    const std::optional<std::string> entered = form.Run(target);
+    if (!entered) return mrCancel;
+    std::strncpy(target, entered->c_str(), sizeof target - 1);
+    return mrOk;
   }
   static int ClickOk(TfmDateEnter& f) {
     QTest::mouseClick(f.BitBtnOK, Qt::LeftButton);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QFrame>
-#include <QSignalSpy>
 #include <QTest>
 
 #include "forms/unithistogram/Unithistogram.h"
@@ -24,9 +23,12 @@ TRandomBits EveryOffsetInTurn() {
 
 class HistogramWindow : public testing::Test {
  protected:
+  // Shows the window on target as the main window does; at closing target takes the grey picture.
   void Show() {
-    form.Target = &target;
-    form.show();
+    form.Run(target, [this](TBitmap& grey) {
+      target.Swap(grey);
+      ++closed;
+    });
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QApplication::processEvents();
   }
@@ -52,6 +54,7 @@ class HistogramWindow : public testing::Test {
 
   ScopedScriptedUi scripted;
   TBitmap target;
+  int closed = 0;  // closings that handed back the grey picture
   TfmHistogram form;
 };
 }  // namespace
@@ -102,10 +105,9 @@ TEST_F(HistogramWindow, ClosingWritesTheGreyPictureIntoTheTarget) {
   Show();
   const int low = form.Histogram().LowLevel;
   EXPECT_GT(low, 0);
-  QSignalSpy closed(&form, &TfmHistogram::Closed);
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(closed.count(), 1);
+  EXPECT_EQ(closed, 1);
   ASSERT_EQ(target.Width(), original.Width());
   ASSERT_EQ(target.Height(), original.Height());
   TBitmap want;
@@ -122,16 +124,31 @@ TEST_F(HistogramWindow, ClosingWritesTheGreyPictureIntoTheTarget) {
   Show();
   EXPECT_EQ(form.Histogram().LowLevel, 20);
   form.close();
-  EXPECT_EQ(closed.count(), 2);
+  EXPECT_EQ(closed, 2);
   EXPECT_EQ(Px(target, 15, 15), Pix(148, 148, 148, 30));
 }
 
 TEST_F(HistogramWindow, ClosedBeforeTheGreyWasPaintedGivesTheCopyWithLuminance) {
   MakeFlat(target, 8, 8, Pix(255, 0, 0));
-  form.Target = &target;
-  form.FormShow();  // counted but not painted
-  form.FormClose();
+  form.Run(target, [this](TBitmap& grey) { target.Swap(grey); });
+  form.FormClose();  // counted but not painted
   EXPECT_EQ(Px(target, 3, 3), Pix(255, 0, 0, Luma(255, 0, 0)));
+}
+
+TEST_F(HistogramWindow, ShownAgainWhileOpenItStartsFromTheNewPicture) {
+  MakeFlat(target, 16, 16, Grey(200));
+  form.RandomBits = EveryOffsetInTurn();
+  Show();
+  const int first = form.Histogram().LowLevel;
+  MakeFlat(target, 16, 16, Grey(30));
+  form.RandomBits = EveryOffsetInTurn();
+  Show();
+  EXPECT_NE(form.Histogram().LowLevel, first);
+  EXPECT_EQ(form.Histogram().LowLevel, 20);
+  EXPECT_TRUE(BoxIsGrey(StretchedGrey(30, 20)));
+  form.close();
+  EXPECT_EQ(closed, 1) << "one closing, with the picture of the last showing";
+  EXPECT_EQ(Px(target, 15, 15), Pix(148, 148, 148, 30));
 }
 
 TEST_F(HistogramWindow, ATinyPictureShowsNoBars) {

@@ -45,13 +45,15 @@ class ToSmallWindow : public testing::Test {
     return {bmp.Width(), bmp.Height()};
   }
   // Shows the window through the Ui, runs the script, and returns the modal result.
+  // Runs the window on entries, with script while it is shown.
   int ShowWith(std::function<int(QDialog&)> script) {
     scripted.ui.Modals.push_back(std::move(script));
-    return scripted.ui.ShowModal(form);
+    return form.Run(entries);
   }
 
   ScopedScriptedUi scripted;
   TempDir dir;
+  std::vector<std::string> entries;  // what the window is run on
   TfmToSmall form;
 };
 
@@ -92,7 +94,7 @@ TEST_F(ToSmallWindow, TextsDefaultsAndTheIdleLook) {
 TEST_F(ToSmallWindow, OkReducesEveryPictureShowsEachAndClosesWithOk) {
   const std::string a = MakePicture("a.jpg", 1000, 750), b = MakePicture("b.bmp", 600, 900);
   ASSERT_TRUE(files::CreateDir(dir.File("sub")));
-  form.FileList = {"#" + dir.File("sub"), "@" + a, "@" + b};
+  entries = {"#" + dir.File("sub"), "@" + a, "@" + b};
   std::vector<int> positions;
   bool runningLook = true;
   QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
@@ -126,7 +128,7 @@ TEST_F(ToSmallWindow, AbortAfterTheThirdOfTenClosesWithAbort) {
   std::vector<std::string> names;
   for (int i = 0; i < 10; ++i) {
     names.push_back(MakePicture("p" + std::to_string(i) + ".bmp", 300, 200));
-    form.FileList.push_back("@" + names.back());
+    entries.push_back("@" + names.back());
   }
   // Pressed while the monitor shows the third picture, the click is seen when the fourth comes up.
   ClickWhenShown abort(form.Image1, form.BitBtnAbort, [&] { return form.ProgressBar1->value() == 3; });
@@ -143,7 +145,7 @@ TEST_F(ToSmallWindow, AbortAfterTheThirdOfTenClosesWithAbort) {
 
 TEST_F(ToSmallWindow, EnterInTheSizeBoxChoosesItsLimitAndStartsNothing) {
   const std::string f = MakePicture("small.bmp", 64, 48);
-  form.FileList = {"@" + f};
+  entries = {"@" + f};
   const int result = ShowWith([&](QDialog& d) {
     form.Edit1->setFocus();
     form.Edit1->setText("8");
@@ -163,7 +165,7 @@ TEST_F(ToSmallWindow, EnterInTheSizeBoxChoosesItsLimitAndStartsNothing) {
 TEST_F(ToSmallWindow, CancelChangesNothing) {
   const std::string f = MakePicture("big.bmp", 2000, 100);
   const auto before = ReadAll(f);
-  form.FileList = {"@" + f};
+  entries = {"@" + f};
   const int result = ShowWith([&](QDialog& d) {
     QTest::mouseClick(form.BitBtnCancel, Qt::LeftButton);
     return d.result();
@@ -176,7 +178,7 @@ TEST_F(ToSmallWindow, ACorruptJpegIsReportedAndTheWindowClosesWithOk) {
   const std::string a = MakePicture("a.bmp", 2000, 1000), c = MakePicture("c.bmp", 2000, 1000);
   const std::string b = dir.File("b.jpg");
   WriteAll(b, {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 2, 3, 4, 5, 6, 7, 8});
-  form.FileList = {"@" + a, "@" + b, "@" + c};
+  entries = {"@" + a, "@" + b, "@" + c};
   const int result = ShowWith([&](QDialog& d) {
     QTest::mouseClick(form.BitBtnOK, Qt::LeftButton);
     return d.result();
@@ -193,13 +195,12 @@ TEST_F(ToSmallWindow, ACorruptJpegIsReportedAndTheWindowClosesWithOk) {
 TEST_F(ToSmallWindow, ThreeDroppedFilesAreReducedAndTheWindowStaysOpenRunning) {
   const std::string a = MakePicture("a.jpg", 2400, 1800), b = MakePicture("b.gif", 1700, 200),
                     c = MakePicture("c.bmp", 300, 3000);
-  const std::string other = MakePicture("other.bmp", 2000, 2000);
-  form.FileList = {"@" + other};
+  const std::string other = MakePicture("other.bmp", 2000, 2000);  // beside them, not dropped
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_TRUE(DropFiles(form.Image1, {a, b, c}));
   QTRY_COMPARE(form.ProgressBar1->value(), 3);
-  EXPECT_EQ(form.FileList, (std::vector<std::string>{"@" + a, "@" + b, "@" + c}));
+  EXPECT_EQ(form.FileList(), (std::vector<std::string>{"@" + a, "@" + b, "@" + c}));
   EXPECT_EQ(SizeOf(a).Width, 1600);
   EXPECT_EQ(SizeOf(b).Width, 1600);
   EXPECT_EQ(SizeOf(c).Height, 1600);

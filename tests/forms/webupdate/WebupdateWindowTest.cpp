@@ -18,13 +18,13 @@
 #include "support/TestFiles.h"
 
 namespace {
+const std::string kVersion = "2022.09.26";  // the program's
 
 class WebUpdateWindow : public testing::Test {
  protected:
   WebUpdateWindow() {
     setenv("KESTRELFRAME_UPDATE_URL", server.Url("/").c_str(), 1);
     PublishNewerVersion(server, "/", updater);
-    window.CurrentVersion = "2022.09.26";
   }
   ~WebUpdateWindow() override { unsetenv("KESTRELFRAME_UPDATE_URL"); }
 
@@ -70,7 +70,7 @@ TEST_F(WebUpdateWindow, YesShowsTheBarUpToTheFullSizeThenStartsTheUpdater) {
     seen.emplace_back(window.ProgressBar1->value(), window.isVisible());
   };
   ui.Answers = {mrYes};
-  EXPECT_EQ(window.RunUpdateCheck(false), 1);
+  EXPECT_EQ(window.RunUpdateCheck(kVersion, false), 1);
   EXPECT_EQ(window.result(), 1);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.ProgressBar1->maximum(), int(updater.size()));
@@ -90,16 +90,16 @@ TEST_F(WebUpdateWindow, YesShowsTheBarUpToTheFullSizeThenStartsTheUpdater) {
 
 TEST_F(WebUpdateWindow, ResultsOfTheOtherOutcomesAreKept) {
   ui.Answers = {mrNo};
-  EXPECT_EQ(window.RunUpdateCheck(false), 0);
+  EXPECT_EQ(window.RunUpdateCheck(kVersion, false), 0);
   EXPECT_EQ(window.result(), 0);
   {
     ReadOnlyGuard readOnly(programDir.Path());
     ui.Answers = {mrYes};
-    EXPECT_EQ(window.RunUpdateCheck(false), 1);
+    EXPECT_EQ(window.RunUpdateCheck(kVersion, false), 1);
     EXPECT_EQ(ui.ElevatedStarts, std::vector<std::string>{programDir.File("kestrelframe") + " /Download"});
   }
   server.Route("/version_info.dat", Answer("gone", 404));
-  EXPECT_EQ(window.RunUpdateCheck(true), 3);
+  EXPECT_EQ(window.RunUpdateCheck(kVersion, true), 3);
   EXPECT_EQ(window.result(), 3);
   EXPECT_EQ(ui.Messages.back().Text, "インターネットから情報が取得できません。");
   EXPECT_FALSE(window.isVisible());

@@ -72,22 +72,20 @@ void TWorkPicture::Restart() {
   history_.Push(bitmap_, frame_, names_.CurrentFileName, frame_, info_);
 }
 
-TChange TWorkPicture::Record(const TRect& leavingFrame, TFrameAfter after, int oldW, int oldH) {
+TChange TWorkPicture::Record(const TRect& before, TFrameAfter after, int oldW, int oldH) {
+  // The state left keeps the frame the command left: a command that resets the frame first
+  // leaves the whole picture framed behind it.
+  const TRect leaving = frame_;
   if (after == TFrameAfter::Whole) frame_ = WholeFrame();
-  history_.Push(bitmap_, leavingFrame, names_.CurrentFileName, frame_, info_);
+  history_.Push(bitmap_, leaving, names_.CurrentFileName, frame_, info_);
   TChange c{.Picture = true, .History = true};
   c.Size = oldW != bitmap_.Width() || oldH != bitmap_.Height();
-  c.Frame = frame_ != leavingFrame;
+  c.Frame = frame_ != before;
   return c;
 }
 
-TChange TWorkPicture::ApplyEffect(const std::function<void(const EffectArgs&)>& op, bool ellipse, bool outside,
-                                  int runs) {
-  return ApplyWhole(
-      [&](TBitmap& bmp, TRect& frame) {
-        for (int i = 0; i < runs; ++i) op({bmp, frame, ellipse, outside});
-      },
-      TFrameAfter::Kept);
+TChange TWorkPicture::ApplyEffect(const std::function<void(const EffectArgs&)>& op, bool ellipse, bool outside) {
+  return ApplyWhole([&](TBitmap& bmp, TRect& frame) { op({bmp, frame, ellipse, outside}); }, TFrameAfter::Kept);
 }
 
 TChange TWorkPicture::Cut(int dstWidth, int dstHeight, bool ellipse) {

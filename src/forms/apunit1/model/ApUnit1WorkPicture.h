@@ -86,11 +86,11 @@ class TWorkPicture {
   TChange TakeNew(TBitmap picture, const TDateTime& now);
 
   // --- Commands that change the pixels: each records one history step.
-  // Runs op runs times within the frame, its inscribed ellipse with ellipse, its outside with
-  // outside; the frame stays.
-  TChange ApplyEffect(const std::function<void(const EffectArgs&)>& op, bool ellipse, bool outside, int runs = 1);
-  // Runs op(bitmap, frame) on the whole picture. An op that returns false changed nothing and
-  // records nothing.
+  // Runs op within the frame, its inscribed ellipse with ellipse, its outside with outside; the
+  // frame stays.
+  TChange ApplyEffect(const std::function<void(const EffectArgs&)>& op, bool ellipse, bool outside);
+  // Runs op(bitmap, frame) on the whole picture; the state left keeps the frame as op left it. An
+  // op that returns false changed nothing and records nothing.
   template <class Op>
   TChange ApplyWhole(Op&& op, TFrameAfter after);
   // The picture cut to the frame, scaled to dstWidth × dstHeight when a size is given, white
@@ -137,6 +137,7 @@ class TWorkPicture {
   // The frame a w × h clipboard picture fits unscaled, at its copy origin when it came from there.
   TChange FrameClipboardPicture(int w, int h);
   const TBitmap* Memory() const { return memory_.get(); }
+  const TRect& MemorySource() const { return memorySource_; }  // the frame it was cut from
   // The framed part into the memory.
   void MemorySave();
   // The memory's picture as the picture, framed whole; nothing when the memory is empty.
@@ -146,8 +147,8 @@ class TWorkPicture {
   std::unique_ptr<TBitmap> ExchangeMemory(std::unique_ptr<TBitmap> picture);
 
  private:
-  // One history step of the picture as it is now, leaving the frame the user had before.
-  TChange Record(const TRect& leavingFrame, TFrameAfter after, int oldW, int oldH);
+  // One history step of the picture as it is now; before is the frame before the command.
+  TChange Record(const TRect& before, TFrameAfter after, int oldW, int oldH);
   // The history restarted with the picture as it is now.
   void Restart();
   TChange Restore(const TUndoRing::Slot* s, int oldW, int oldH);
@@ -164,12 +165,12 @@ class TWorkPicture {
 
 template <class Op>
 TChange TWorkPicture::ApplyWhole(Op&& op, TFrameAfter after) {
-  const TRect leaving = frame_;
+  const TRect before = frame_;
   const int w = bitmap_.Width(), h = bitmap_.Height();
   if constexpr (std::is_same_v<std::invoke_result_t<Op&, TBitmap&, TRect&>, bool>) {
     if (!op(bitmap_, frame_)) return {};
   } else {
     op(bitmap_, frame_);
   }
-  return Record(leaving, after, w, h);
+  return Record(before, after, w, h);
 }

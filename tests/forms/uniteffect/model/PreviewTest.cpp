@@ -104,7 +104,7 @@ TEST(ApplyCurves, ChangesThePictureWithinTheFrameOnly) {
   MakeFlat(pic, 20, 10, Pix(10, 20, 30, 0x77));
   TToneCurves k;
   k.Brighter({0, 2});
-  ApplyCurves({&pic, {5, 2, 15, 8}, false, false}, Tables(k));
+  ApplyCurves({pic, {5, 2, 15, 8}, false, false}, Tables(k));
   const TToneTable r = k.Table(0), g = k.Table(1), b = k.Table(2);
   EXPECT_TRUE(PixelsAre(pic, [&](int x, int y) {
     const bool in = x >= 5 && x < 15 && y >= 2 && y < 8;
