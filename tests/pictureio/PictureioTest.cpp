@@ -43,7 +43,7 @@ class LoadTest : public ::testing::Test {
   // testorig.jpg: 227 x 149, no EXIF block.
   std::string Plain(const std::string& name) {
     const std::string f = dir.File(name);
-    Copy(SharedTestData("jpeg/testorig.jpg"), f);
+    Copy(TestData("jpeg/testorig.jpg"), f);
     files::SetFileTime(f, stamp);
     return f;
   }
@@ -74,7 +74,7 @@ TEST_F(LoadTest, JpegExtensions) {
 
 TEST_F(LoadTest, JpegNameWithoutJpegDataGivesAnEmptyPicture) {
   const std::string gif = dir.File("really-a-gif.jpg");
-  Copy(SharedTestData("gif/giflib/pic/porsche.gif"), gif);
+  Copy(TestData("gif/giflib/pic/porsche.gif"), gif);
   TBitmap bmp;
   PictureInfo info;
   LoadPicture(bmp, info, gif);
@@ -118,7 +118,7 @@ TEST_F(LoadTest, ShotDateFromTheFileName) {
 
 TEST_F(LoadTest, ExifDateWinsOverTheName) {
   const std::string f = dir.File("20080926-112233.jpg");
-  Copy(SharedTestData("exif/gps/DSCN0010.jpg"), f);
+  Copy(TestData("exif/gps/DSCN0010.jpg"), f);
   TBitmap bmp, thumb;
   PictureInfo info;
   LoadPicture(bmp, info, f);
@@ -160,7 +160,7 @@ TEST_F(LoadTest, GifAndBmpArriveAs32Bit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string f = dir.File(files::ExtractFileName(c.file));
-    Copy(SharedTestData(c.file), f);
+    Copy(TestData(c.file), f);
     TBitmap bmp;
     PictureInfo info;
     LoadPicture(bmp, info, f);

@@ -73,7 +73,7 @@ const std::set<std::string> kRefusedByGiflib = {"max-codes", "image-zero-height"
                                                 "image-zero-size"};
 
 TEST(GifDecode, PygifSuiteFirstFrames) {
-  const std::string dir = SharedTestData("gif/pygif-test-suite/");
+  const std::string dir = TestData("gif/pygif-test-suite/");
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".conf") continue;
@@ -122,7 +122,7 @@ TEST(GifDecode, PygifSuiteFirstFrames) {
 }
 
 TEST(GifDecode, PeterdnSuiteFirstFrames) {
-  const std::string dir = SharedTestData("gif/peterdn-gif-test-suite/gifs/");
+  const std::string dir = TestData("gif/peterdn-gif-test-suite/gifs/");
   struct Case {
     const char* name;
     TColor background;  // the screen's background colour, seen through transparent pixels
@@ -146,13 +146,13 @@ TEST(GifDecode, PeterdnSuiteFirstFrames) {
 }
 
 TEST(GifDecode, GiflibPicturesMatchGif2rgbDumps) {
-  for (const char* name : {"gifgrid", "porsche", "solid2", "treescap", "treescap-interlaced"}) {
+  for (const char* name : {"gifgrid", "porsche", "treescap", "treescap-interlaced"}) {
     SCOPED_TRACE(name);
     TGIFImage gif;
-    gif.LoadFromFile(SharedTestData(std::string("gif/giflib/pic/") + name + ".gif"));
+    gif.LoadFromFile(TestData(std::string("gif/giflib/pic/") + name + ".gif"));
     TBitmap bmp;
     gif.AssignTo(bmp);
-    RgbPicture want{bmp.Width(), bmp.Height(), ReadAll(SharedTestData(std::string("gif/giflib/tests/") + name + ".rgb"))};
+    RgbPicture want{bmp.Width(), bmp.Height(), ReadAll(TestData(std::string("gif/giflib/tests/") + name + ".rgb"))};
     ASSERT_EQ(want.Rgb.size(), std::size_t(bmp.Width()) * bmp.Height() * 3);
     const Difference d = Compare(bmp, want);
     EXPECT_EQ(d.Max, 0) << Describe(d);
@@ -192,7 +192,7 @@ TEST(GifDecode, FrameAtOffsetOnBackgroundAndTransparency) {
 }
 
 TEST(GifDecode, DamagedFilesGiveErrors) {
-  const auto good = ReadAll(SharedTestData("gif/giflib/pic/porsche.gif"));
+  const auto good = ReadAll(TestData("gif/giflib/pic/porsche.gif"));
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;

@@ -129,7 +129,7 @@ TEST_F(DateChangeRunTest, ThreeDatesAreMovedTheFileRenamedAndItsTimeSet) {
   // A camera's photo (DateTime, DateTimeOriginal and DateTimeDigitized alike, a 160 x 120
   // thumbnail) whose shot date is made 2008:09:25 14:03:07.
   const std::string f = dir.File("IMG_0001.JPG");
-  auto bytes = ReadAll(SharedTestData("exif/exif-org/canon-ixus.jpg"));
+  auto bytes = ReadAll(TestData("exif/exif-org/canon-ixus.jpg"));
   const auto at = Find(bytes, "2001:06:09 15:17:32");
   ASSERT_EQ(at.size(), 3u);
   for (std::size_t p : at) std::memcpy(&bytes[p], "2008:09:25 14:03:07", 19);
