@@ -290,38 +290,37 @@ void CheckSuiteFolder(const char* folder, const SuiteCase (&cases)[N], bool chec
 }
 
 // The suite's good files, each with the rendering it must give.
-TEST(BmpSuite, GoodFilesMatchTheirReferences) {
-  const SuiteCase cases[] = {
-      {"pal1.bmp", "pal1.png", pf24bit},
-      {"pal1bg.bmp", "pal1bg.png", pf24bit},
-      {"pal1wb.bmp", "pal1.png", pf24bit},  // palette stored white first
-      {"pal4.bmp", "pal4.png", pf24bit},
-      {"pal4gs.bmp", "pal4gs.png", pf24bit},
-      {"pal4rle.bmp", "pal4.png", pf24bit},
-      {"pal8-0.bmp", "pal8.png", pf24bit},  // colours-used 0: full palette
-      {"pal8.bmp", "pal8.png", pf24bit},
-      {"pal8gs.bmp", "pal8gs.png", pf24bit},
-      {"pal8nonsquare.bmp", "pal8nonsquare-e.png", pf24bit},
-      {"pal8os2.bmp", "pal8.png", pf24bit},  // 12-byte core header, 3-byte palette
-      {"pal8rle.bmp", "pal8.png", pf24bit},
-      {"pal8topdown.bmp", "pal8.png", pf24bit},
-      {"pal8v4.bmp", "pal8.png", pf24bit},
-      {"pal8v5.bmp", "pal8.png", pf24bit},
-      {"pal8w124.bmp", "pal8w124.png", pf24bit},
-      {"pal8w125.bmp", "pal8w125.png", pf24bit},
-      {"pal8w126.bmp", "pal8w126.png", pf24bit},
-      {"rgb16-565.bmp", "rgb16-565.png", pf24bit},
-      {"rgb16-565pal.bmp", "rgb16-565.png", pf24bit},
-      {"rgb16.bmp", "rgb16.png", pf24bit},  // default 5-5-5
-      {"rgb16bfdef.bmp", "rgb16.png", pf24bit},
-      {"rgb24.bmp", "rgb24.png", pf24bit},
-      {"rgb24pal.bmp", "rgb24.png", pf24bit},
-      {"rgb32.bmp", "rgb24.png", pf32bit},
-      {"rgb32bf.bmp", "rgb24.png", pf32bit},
-      {"rgb32bfdef.bmp", "rgb24.png", pf32bit},
-  };
-  CheckSuiteFolder("bmp/g/", cases, true);
-}
+const SuiteCase kGoodFiles[] = {
+    {"pal1.bmp", "pal1.png", pf24bit},
+    {"pal1bg.bmp", "pal1bg.png", pf24bit},
+    {"pal1wb.bmp", "pal1.png", pf24bit},  // palette stored white first
+    {"pal4.bmp", "pal4.png", pf24bit},
+    {"pal4gs.bmp", "pal4gs.png", pf24bit},
+    {"pal4rle.bmp", "pal4.png", pf24bit},
+    {"pal8-0.bmp", "pal8.png", pf24bit},  // colours-used 0: full palette
+    {"pal8.bmp", "pal8.png", pf24bit},
+    {"pal8gs.bmp", "pal8gs.png", pf24bit},
+    {"pal8nonsquare.bmp", "pal8nonsquare-e.png", pf24bit},
+    {"pal8os2.bmp", "pal8.png", pf24bit},  // 12-byte core header, 3-byte palette
+    {"pal8rle.bmp", "pal8.png", pf24bit},
+    {"pal8topdown.bmp", "pal8.png", pf24bit},
+    {"pal8v4.bmp", "pal8.png", pf24bit},
+    {"pal8v5.bmp", "pal8.png", pf24bit},
+    {"pal8w124.bmp", "pal8w124.png", pf24bit},
+    {"pal8w125.bmp", "pal8w125.png", pf24bit},
+    {"pal8w126.bmp", "pal8w126.png", pf24bit},
+    {"rgb16-565.bmp", "rgb16-565.png", pf24bit},
+    {"rgb16-565pal.bmp", "rgb16-565.png", pf24bit},
+    {"rgb16.bmp", "rgb16.png", pf24bit},  // default 5-5-5
+    {"rgb16bfdef.bmp", "rgb16.png", pf24bit},
+    {"rgb24.bmp", "rgb24.png", pf24bit},
+    {"rgb24pal.bmp", "rgb24.png", pf24bit},
+    {"rgb32.bmp", "rgb24.png", pf32bit},
+    {"rgb32bf.bmp", "rgb24.png", pf32bit},
+    {"rgb32bfdef.bmp", "rgb24.png", pf32bit},
+};
+
+TEST(BmpSuite, GoodFilesMatchTheirReferences) { CheckSuiteFolder("bmp/g/", kGoodFiles, true); }
 
 // Questionable files: the ones read are checked against their rendering; the others must give
 // an error. Pixels an RLE stream leaves unset take palette entry 0 (the "-0" renderings).
@@ -399,26 +398,58 @@ TEST(BmpRead, TruncatedFilesGiveErrors) {
   }
 }
 
+// Fields the reader has no use for: the file size and reserved words, and in headers of 40 bytes
+// or more the image size, the densities and the count of important colours.
+bool IgnoredByte(std::size_t at, uint32_t headerSize) {
+  if (at >= 2 && at < 10) return true;
+  return headerSize >= 40 && ((at >= 34 && at < 46) || (at >= 50 && at < 54));
+}
+
+// The width and height fields: 16 bits each in the 12-byte core header, 32 bits in the others.
+bool SizeByte(std::size_t at, uint32_t headerSize) { return at >= 18 && at < (headerSize == 12 ? 22u : 26u); }
+
 // Every header and mask byte of each good file, and the first bytes of its pixels, set to values
-// that break sizes and offsets: each copy is read or refused with an error, never more.
+// that break sizes and offsets. Each copy must give an error or: in a field the reader ignores,
+// the undamaged picture; in the width or height, a picture of at most 16 bits a side (one byte
+// more or less in these small pictures' sizes cannot make more, short of an error); anywhere
+// else, a picture of the undamaged size.
 TEST(BmpRead, DamagedHeaderBytesAreReadOrRefused) {
-  for (const auto& e : std::filesystem::directory_iterator(TestData("bmp/g/"))) {
-    SCOPED_TRACE(e.path().filename().string());
-    const std::vector<uint8_t> file = ReadAll(e.path().string());
-    const std::size_t headers = 14 + (file[14] | file[15] << 8) + 16, pixels = file[10] | file[11] << 8;
+  for (const SuiteCase& c : kGoodFiles) {
+    SCOPED_TRACE(c.file);
+    const std::vector<uint8_t> file = ReadAll(TestData(std::string("bmp/g/") + c.file));
+    TBitmap original;
+    DecodeBmp(file.data(), file.size(), original);
+    const uint32_t headerSize = file[14] | file[15] << 8;
+    const std::size_t headers = 14 + headerSize + 16, pixels = file[10] | file[11] << 8;
     std::vector<std::size_t> places;
     for (std::size_t at = 0; at < headers; ++at) places.push_back(at);
     for (std::size_t at = pixels; at < pixels + 8; ++at) places.push_back(at);
+    int read = 0, refused = 0;
     for (std::size_t at : places)
       for (uint8_t value : {0x00, 0x80, 0xFF}) {
+        SCOPED_TRACE("byte " + std::to_string(at) + " = " + std::to_string(value));
         std::vector<uint8_t> copy = file;
         copy[at] = value;
         TBitmap bmp;
         try {
           DecodeBmp(copy.data(), copy.size(), bmp);
         } catch (const std::runtime_error&) {
+          ++refused;
+          continue;
+        }
+        ++read;
+        if (IgnoredByte(at, headerSize)) {
+          EXPECT_EQ(FirstDifference(bmp, original), "");
+        } else if (SizeByte(at, headerSize)) {
+          EXPECT_LE(bmp.Width(), 0xFFFF);
+          EXPECT_LE(bmp.Height(), 0xFFFF);
+        } else {
+          EXPECT_EQ(bmp.Width(), original.Width());
+          EXPECT_EQ(bmp.Height(), original.Height());
         }
       }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(refused, 0);
   }
 }
 
