@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (libFuzzer, clang, AddressSanitizer + UndefinedBehaviorSanitizer) in
-# build-fuzz/ and runs each for a bounded time on seeds from the test pictures (tests/data). Fails
-# on any crash, sanitizer report, leak, or an input that takes longer than 10 s.
+# build-fuzz/ and runs each for a bounded time on seeds from the test pictures (tests/data) and the
+# inputs kept in fuzz/regressions/<target>/. Fails on any crash, sanitizer report, leak, or an
+# input that takes longer than 10 s.
 #   scripts/fuzz.sh [seconds per target]     (default 15; four targets)
 # A failing input is kept as build-fuzz/artifacts/<target>-crash-… (or leak-, timeout-, oom-);
 # replay it with: build-fuzz/fuzz_<target> build-fuzz/artifacts/<file>
@@ -29,6 +30,8 @@ seed exif 70000 tests/data/exif -iname '*.jp*g'
 seed jpeg 70000 tests/data/jpeg -iname '*.jp*g'
 seed gif 70000 tests/data/gif -iname '*.gif'
 seed bmp 70000 tests/data/bmp/g tests/data/bmp/q tests/data/bmp/b -iname '*.bmp'
+# The kept inputs, whatever their names.
+for target in exif jpeg gif bmp; do seed "$target" 70000 "fuzz/regressions/$target"; done
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # CI explores the same inputs on every run, so a result does not depend on the day.
