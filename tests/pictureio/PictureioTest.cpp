@@ -209,7 +209,7 @@ TEST_F(LoadTest, CodecErrorsReachTheCaller) {
 class SaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Paint(picture, 61, 37, pf32bit, [](int x, int y) { return RGB(uint8_t(x * 4), uint8_t(y * 6), uint8_t(x ^ y)); });
+    Make(picture, 61, 37, [](int x, int y) { return Pix(x * 4, y * 6, x ^ y); });
     for (int y = 0; y < picture.Height(); ++y) picture.ScanLine(y)[kX] = 0x5A;  // a fourth byte to keep
     std::strcpy(info.ShotDate, "2008/09/26 11:22:33");
   }
@@ -390,8 +390,8 @@ TEST(MoveToBackup, TwiceKeepsOnlyTheLaterPicture) {
   TempDir dir;
   ScopedScriptedUi ui;
   TBitmap first, second;
-  Paint(first, 4, 4, pf32bit, [](int, int) { return clRed; });
-  Paint(second, 4, 4, pf32bit, [](int, int) { return clBlue; });
+  Make(first, 4, 4, [](int, int) { return ColorToPixel(clRed); });
+  Make(second, 4, 4, [](int, int) { return ColorToPixel(clBlue); });
   PictureInfo info;
   const std::string f = dir.File("a.GIF");
   SavePicture(first, info, f);

@@ -237,7 +237,7 @@ TEST(GifEncode, Gif89aOnTheWebPaletteReadBack) {
   for (TPixelFormat format : {pf24bit, pf32bit}) {
     SCOPED_TRACE(format == pf24bit ? "24-bit" : "32-bit");
     TBitmap bmp;
-    Paint(bmp, 37, 23, format, [](int x, int y) { return RGB(uint8_t(x * 7), uint8_t(y * 11), uint8_t(x * y)); });
+    Make(bmp, 37, 23, [](int x, int y) { return Pix(x * 7 & 255, y * 11 & 255, x * y & 255); }, format);
     TGIFImage gif;
     gif.Assign(bmp);
     gif.SaveToFile(file);
@@ -266,7 +266,7 @@ TEST(GifEncode, Gif89aOnTheWebPaletteReadBack) {
 
 TEST(GifEncode, RefusesWhatGifCannotHold) {
   TBitmap empty, wide;
-  Paint(wide, 65536, 1, pf24bit, [](int, int) { return clWhite; });
+  Make(wide, 65536, 1, [](int, int) { return Grey(255); }, pf24bit);
   TGIFImage gif;
   EXPECT_THROW(gif.Assign(empty), std::runtime_error);
   EXPECT_THROW(gif.Assign(wide), std::runtime_error);

@@ -267,8 +267,7 @@ TEST(JpegEncode, BaselineAtQuality90ReadBackByOtherTools) {
     SCOPED_TRACE(c.name);
     TBitmap bmp;
     // Smooth gradients, so a good encoder stays close.
-    Paint(bmp, c.w, c.h, c.format,
-          [&](int x, int y) { return RGB(uint8_t(x * 255 / c.w), uint8_t(y * 255 / c.h), 128); });
+    Make(bmp, c.w, c.h, [&](int x, int y) { return Pix(x * 255 / c.w, y * 255 / c.h, 128); }, c.format);
     TJPEGImage jpeg;
     jpeg.Assign(bmp);
     const std::string file = dir.File(std::string(c.name) + ".jpg");
