@@ -1,24 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (libFuzzer, clang, AddressSanitizer + UndefinedBehaviorSanitizer) in
-# build-fuzz/ and runs each for a bounded time on seeds from the shared test pictures. Fails on
-# any crash, sanitizer report, leak, or an input that takes longer than 10 s.
+# build-fuzz/ and runs each for a bounded time on seeds from the test pictures (tests/data) and the
+# inputs kept in fuzz/regressions/<target>/. Fails on any crash, sanitizer report, leak, or an
+# input that takes longer than 10 s.
 #   scripts/fuzz.sh [seconds per target]     (default 15; four targets)
 # A failing input is kept as build-fuzz/artifacts/<target>-crash-… (or leak-, timeout-, oom-);
 # replay it with: build-fuzz/fuzz_<target> build-fuzz/artifacts/<file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-15}"
-
-testdata="${KESTREL_TESTDATA:-}"
-if [ -z "$testdata" ]; then
-  for candidate in ../shared/testdata /work/shared/testdata; do
-    if [ -d "$candidate/exif" ]; then testdata="$candidate"; break; fi
-  done
-fi
-if [ ! -d "$testdata/exif" ]; then
-  echo "fuzz.sh: shared test pictures not found; set KESTREL_TESTDATA" >&2
-  exit 1
-fi
 
 CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build-fuzz -j2
@@ -36,10 +26,12 @@ seed() {
   done < <(find "$@" -type f -print0)
 }
 
-seed exif 70000 "$testdata/exif" -iname '*.jp*g'
-seed jpeg 70000 "$testdata/jpeg" -iname '*.jpg'
-seed gif 70000 "$testdata/gif" -iname '*.gif'
-seed bmp 70000 "$testdata/bmp/g" "$testdata/bmp/q" "$testdata/bmp/b" -iname '*.bmp'
+seed exif 70000 tests/data/exif -iname '*.jp*g'
+seed jpeg 70000 tests/data/jpeg -iname '*.jp*g'
+seed gif 70000 tests/data/gif -iname '*.gif'
+seed bmp 70000 tests/data/bmp/g tests/data/bmp/q tests/data/bmp/b -iname '*.bmp'
+# The kept inputs, whatever their names.
+for target in exif jpeg gif bmp; do seed "$target" 70000 "fuzz/regressions/$target"; done
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # CI explores the same inputs on every run, so a result does not depend on the day.

@@ -205,7 +205,7 @@ TEST_F(Display, UpdatedMessageAtEveryActivationButNotAfterItsOwnBox) {
 
 TEST_F(Display, AnErrorAtStartUpStandsOverTheSplash) {
   const std::string picture = pictures.File("x.jpg");
-  WriteAll(picture, ReadAll(SharedTestData("jpeg/history/testorig12.jpg")));
+  WriteAll(picture, ReadAll(TestData("jpeg/history/testorig12.jpg")));
   TempDir home;
   Program program(home, {QString::fromStdString(picture)});
   const auto boxes = program.Windows("^Kestrelframe$", true);

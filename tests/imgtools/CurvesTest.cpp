@@ -8,10 +8,6 @@
 #include "imgtools/ImgtoolsCurvesRows.h"
 #include "support/Pixels.h"
 
-namespace {
-int Chan(uint32_t p, int c) { return int(p >> (8 * c)) & 255; }  // 0 = B, 1 = G, 2 = R, 3 = X
-}  // namespace
-
 TEST(ApplyToneTables, MatchesTheTablesPixelByPixelWithinTheFrameShape) {
   std::mt19937 rng(7);
   TToneTable r, g, b;

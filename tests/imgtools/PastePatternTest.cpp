@@ -10,8 +10,6 @@
 
 namespace {
 
-int Chan(uint32_t p, int c) { return int(p >> (8 * c)) & 255; }
-
 using Plane = std::vector<std::vector<int>>;
 
 Plane ToPlane(const PasteMask& m) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-int Chan(uint32_t p, int c) { return int(p >> (8 * c)) & 255; }
-
 // The blend of one weighted pixel onto a target, spelt out per channel.
 uint32_t Weighted(uint32_t target, uint32_t pixel) {
   const int a = Chan(pixel, 3);

@@ -11,7 +11,6 @@
 namespace {
 
 int Clamp(int64_t v) { return int(v < 0 ? 0 : v > 255 ? 255 : v); }
-int Chan(uint32_t p, int c) { return int(p >> (8 * c)) & 255; }  // 0 = B, 1 = G, 2 = R, 3 = X
 int Y(uint32_t p) { return (5 * Chan(p, 2) + 9 * Chan(p, 1) + 2 * Chan(p, 0)) >> 4; }
 bool Excluded(uint32_t p) { return (p & 0xFCFCFC) == 0xFCFCFC || (p & 0x0F0F0F) == 0; }
 

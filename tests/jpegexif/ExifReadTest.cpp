@@ -1,8 +1,10 @@
-// The EXIF reader on real camera files (against the oracle table of the shared test data) and
-// on small hand-made blocks: byte orders, value kinds, and truncated or hostile structures.
+// The EXIF reader on real camera files (against the oracle table of tests/data/exif) and on small
+// hand-made blocks: byte orders, value kinds, and truncated or hostile structures.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -33,7 +35,7 @@ struct OracleRow {
 
 std::vector<OracleRow> ReadOracle() {
   std::vector<OracleRow> rows;
-  std::istringstream in(ReadText(SharedTestData("exif/expected.tsv")));
+  std::istringstream in(ReadText(TestData("exif/expected.tsv")));
   std::string line;
   std::getline(in, line);  // header
   while (std::getline(in, line)) {
@@ -52,13 +54,29 @@ std::vector<OracleRow> ReadOracle() {
   return rows;
 }
 
+// The JPEG files under exif/, as paths relative to it.
+std::set<std::string> JpegsUnder(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string ext = e.path().extension().string();
+    if (e.is_regular_file() && (ext == ".jpg" || ext == ".jpeg"))
+      names.insert(std::filesystem::relative(e.path(), folder).string());
+  }
+  return names;
+}
+
+TEST(ExifRead, OracleHasOneRowPerFile) {
+  std::set<std::string> listed;
+  for (const OracleRow& row : ReadOracle()) EXPECT_TRUE(listed.insert(row.File).second) << "listed twice: " << row.File;
+  EXPECT_EQ(listed, JpegsUnder(TestData("exif")));
+}
+
 TEST(ExifRead, CameraFilesAgreeWithTheOracle) {
   const auto rows = ReadOracle();
-  ASSERT_EQ(rows.size(), 88u);
   int leading = 0, thumbnails = 0;
   for (const OracleRow& row : rows) {
     SCOPED_TRACE(row.File);
-    const std::string file = SharedTestData("exif/" + row.File);
+    const std::string file = TestData("exif/" + row.File);
     const auto head = ReadAll(file);
     if (ExifBlockSize(head.data(), head.size()) != 0) ++leading;
 
@@ -105,13 +123,15 @@ TEST(ExifRead, CameraFilesAgreeWithTheOracle) {
     EXPECT_EQ(fromBytes.Model, row.Model);
     EXPECT_EQ(fromBytes.ExifHeight, row.Height);
   }
-  EXPECT_EQ(leading, 37);
-  EXPECT_GT(thumbnails, 20);
+  // Both kinds of file are in the table: EXIF right after SOI, and a JFIF segment (or nothing) first.
+  EXPECT_GE(leading, 10);
+  EXPECT_GE(int(rows.size()) - leading, 10);
+  EXPECT_GE(thumbnails, 5);
 }
 
 TEST(ExifRead, ThumbnailPixelsMatchImageMagick) {
   // The camera's 160 x 120 thumbnail, cut out by exiftool and decoded by djpeg.
-  const std::string file = SharedTestData("exif/exif-org/canon-ixus.jpg");
+  const std::string file = TestData("exif/exif-org/canon-ixus.jpg");
   TBitmap thumb;
   PictureInfo info;
   ReadExifInfo(info, file, &thumb);
@@ -125,8 +145,8 @@ TEST(ExifRead, MissingFileAndFilesWithoutLeadingExif) {
   WriteAll(dir.File("short.jpg"), {0xFF, 0xD8, 0xFF, 0xE1, 0x00});
   TBitmap thumb;
   thumb.SetSize(5, 5);
-  for (const std::string& file : {dir.File("none.jpg"), dir.File("short.jpg"), SharedTestData("exif/Canon_40D.jpg"),
-                                  SharedTestData("jpeg/testorig.jpg")}) {
+  for (const std::string& file :
+       {dir.File("none.jpg"), dir.File("short.jpg"), TestData("exif/Canon_40D.jpg"), TestData("jpeg/testorig.jpg")}) {
     SCOPED_TRACE(file);
     PictureInfo info;
     std::strcpy(info.ShotDate, "stale");

@@ -53,7 +53,7 @@ std::vector<uint8_t> ExpectedHeader(uint16_t n, const std::string& model, const 
 }
 
 void PaintGradient(TBitmap& bmp, int w, int h, TPixelFormat format = pf32bit) {
-  Paint(bmp, w, h, format, [&](int x, int y) { return RGB(uint8_t(x * 255 / w), uint8_t(y * 255 / h), 40); });
+  Make(bmp, w, h, [&](int x, int y) { return Pix(x * 255 / w, y * 255 / h, 40); }, format);
 }
 
 TEST(ExifWrite, TemplateAndHeaderByteForByte) {
@@ -157,7 +157,7 @@ TEST(ExifWrite, RoundTripThroughTheReader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TBitmap bmp;
-    Paint(bmp, c.w, c.h, pf24bit, [&](int, int) { return navy; });
+    Make(bmp, c.w, c.h, [&](int, int) { return ColorToPixel(navy); }, pf24bit);
     PictureInfo info;
     std::strcpy(info.ShotDate, "2008/09/26 11:22:33");
     std::strcpy(info.Model, c.model);
@@ -214,7 +214,7 @@ TEST(ExifWrite, ThumbnailNeverOverflowsTheSegment) {
   // Noise does not compress: with a small limit the thumbnail is made smaller until it fits.
   TBitmap noise;
   std::mt19937 random(7);
-  Paint(noise, 160, 120, pf32bit, [&](int, int) { return TColor(random() & 0xFFFFFF); });
+  Make(noise, 160, 120, [&](int, int) { return ColorToPixel(TColor(random() & 0xFFFFFF)); });
   const auto full = EncodeExifThumbnail(noise);
   EXPECT_LE(full.size(), kMaxExifThumbnailBytes);
   TJPEGImage jpeg;
@@ -264,7 +264,7 @@ TEST(ExifWrite, FileTimeFromTheShotDate) {
 
 TEST(FillSilver, PaintsTheClippedRectangleWithXZero) {
   TBitmap b;
-  Paint(b, 6, 5, pf32bit, [](int, int) { return clBlue; });
+  Make(b, 6, 5, [](int, int) { return ColorToPixel(clBlue); });
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 6; ++x) b.ScanLine(y)[4 * x + kX] = 0x77;
   FillSilver(b, {-3, 3, 2, 9});
@@ -281,7 +281,7 @@ TEST(FillSilver, PaintsTheClippedRectangleWithXZero) {
 TEST(FitPictureInBox, ReductionAveragesWholePixelSquares) {
   // A one-pixel checkerboard reduced by 3000 / 160 (m = 18, even): every average is exactly 127.
   TBitmap src, dest;
-  Paint(src, 3000, 2000, pf24bit, [](int x, int y) { return (x + y) % 2 ? clWhite : clBlack; });
+  Make(src, 3000, 2000, [](int x, int y) { return (x + y) % 2 ? Grey(255) : Grey(0); }, pf24bit);
   dest.SetSize(160, 120);
   FitPictureInBox(dest, 0, 0, 160, 120, src);
   EXPECT_EQ(dest.PixelFormat(), pf32bit);
@@ -296,7 +296,7 @@ TEST(FitPictureInBox, ReductionAveragesWholePixelSquares) {
 TEST(FitPictureInBox, AverageStartsAtTheTopLeftSourcePixel) {
   // 30 x 20 into 10 x 10: dw = 10, dh = 6, f = min(768, 853) -> m = 3; source column of j is 3j.
   TBitmap src, dest;
-  Paint(src, 30, 20, pf32bit, [](int x, int y) { return RGB(uint8_t(x * 8), uint8_t(y * 12), 0); });
+  Make(src, 30, 20, [](int x, int y) { return Pix(x * 8, y * 12, 0); });
   dest.SetSize(10, 10);
   FitPictureInBox(dest, 0, 0, 10, 10, src);
   // Row i = 0..5 at top 2, source row i * 20 / 6; red = mean of 8 * (3j .. 3j+2), green of 12 * rows.
@@ -313,7 +313,7 @@ TEST(FitPictureInBox, AverageStartsAtTheTopLeftSourcePixel) {
 
 TEST(FitPictureInBox, EnlargementRepeatsPixels) {
   TBitmap src, dest;
-  Paint(src, 100, 50, pf24bit, [](int x, int y) { return RGB(uint8_t(x), uint8_t(y), 9); });
+  Make(src, 100, 50, [](int x, int y) { return Pix(x, y, 9); }, pf24bit);
   dest.SetSize(160, 120);
   FitPictureInBox(dest, 0, 0, 160, 120, src);
   for (int x = 0; x < 160; ++x) {
@@ -328,8 +328,8 @@ TEST(FitPictureInBox, EnlargementRepeatsPixels) {
 
 TEST(FitPictureInBox, DestinationGrowsByStrips) {
   TBitmap src, dest;
-  Paint(src, 10, 10, pf32bit, [](int, int) { return clRed; });
-  Paint(dest, 64, 64, pf24bit, [](int, int) { return clBlue; });
+  Make(src, 10, 10, [](int, int) { return ColorToPixel(clRed); });
+  Make(dest, 64, 64, [](int, int) { return ColorToPixel(clBlue); }, pf24bit);
   FitPictureInBox(dest, 15 * 64, 2 * 64, 64, 64, src);
   EXPECT_EQ(dest.Width(), 1024);
   EXPECT_EQ(dest.Height(), 128 + 1024);
@@ -352,7 +352,7 @@ TEST(FitPictureInBox, DegenerateSizesAreHarmless) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TBitmap src, dest;
-    Paint(src, c.sw, c.sh, pf32bit, [](int, int) { return clRed; });
+    Make(src, c.sw, c.sh, [](int, int) { return ColorToPixel(clRed); });
     dest.SetSize(64, 64);
     FitPictureInBox(dest, c.x, c.y, c.w, c.h, src);
     EXPECT_EQ(dest.Width(), 64);
@@ -360,7 +360,7 @@ TEST(FitPictureInBox, DegenerateSizesAreHarmless) {
   }
   // The one-pixel source lies inside its box.
   TBitmap src, dest;
-  Paint(src, 1, 1, pf32bit, [](int, int) { return clRed; });
+  Make(src, 1, 1, [](int, int) { return ColorToPixel(clRed); });
   dest.SetSize(64, 64);
   FitPictureInBox(dest, 0, 0, 64, 64, src);
   EXPECT_EQ(PixelAt(dest, 0, 0), clSilver);

@@ -45,7 +45,7 @@ class MakeThumbnailTest : public ::testing::Test {
 
 TEST_F(MakeThumbnailTest, CameraFileUsesItsExifThumbnail) {
   // 640 x 480 photo with a 160 x 120 thumbnail and no bands (pixel (1, 1) differs from (0, 0)).
-  const std::string file = SharedTestData("exif/gps/DSCN0010.jpg");
+  const std::string file = TestData("exif/gps/DSCN0010.jpg");
   const std::string& line = MakeOne("@" + file);
   EXPECT_EQ(line, "    0    0"
                   "2008:10:22 16:28:39 "
@@ -65,7 +65,7 @@ TEST_F(MakeThumbnailTest, BlackBandsOfTheExifThumbnailTurnSilver) {
   // A 1600 x 900 photo: its 160 x 120 thumbnail carries black bands of 15 rows. The corner
   // diagonals are exactly (0, 0, 0) for 8 steps, so 9 rows at the top and bottom become silver;
   // the left edge of the middle row is not black, so no side bands.
-  const std::string file = SharedTestData("exif/tests/45-gps_ifd.jpg");
+  const std::string file = TestData("exif/tests/45-gps_ifd.jpg");
   const std::string& line = MakeOne("@" + file);
   EXPECT_EQ(SjisPart(line, 31, 20), "1600×900.." + Blanks(9));
   EXPECT_EQ(SjisPart(line, 11, 20), "2012:06:23 06:55:49 ");
@@ -86,7 +86,7 @@ TEST_F(MakeThumbnailTest, BlackBandsOfTheExifThumbnailTurnSilver) {
 
 TEST_F(MakeThumbnailTest, DamagedExifThumbnailFallsBackToTheWholePhoto) {
   // The thumbnail entries point at bytes that are no JPEG; the photo itself is fine.
-  const std::string file = SharedTestData("exif/tests/87_OSError.jpg");
+  const std::string file = TestData("exif/tests/87_OSError.jpg");
   const std::string& line = MakeOne("@" + file);
   EXPECT_EQ(IndexLineCell(line), 0);
   EXPECT_EQ(SjisPart(line, 31, 20), "1488×2240" + Blanks(10));
@@ -117,7 +117,7 @@ TEST_F(MakeThumbnailTest, PicturesWithoutExifThumbnailAreDecodedWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = dir.File(c.name);
-    WriteAll(file, ReadAll(SharedTestData(c.source)));
+    WriteAll(file, ReadAll(TestData(c.source)));
     const std::string& line = MakeOne("@" + file);
     EXPECT_EQ(IndexLineCell(line), 0);
     EXPECT_EQ(SjisPart(line, 31, 20), c.size + Blanks(20 - SjisWidth(c.size)));
@@ -134,7 +134,7 @@ TEST_F(MakeThumbnailTest, PicturesWithoutExifThumbnailAreDecodedWhole) {
 
 TEST_F(MakeThumbnailTest, PictureLineByteForByte) {
   const std::string file = dir.File("20080926-112233.bmp");
-  WriteAll(file, ReadAll(SharedTestData("bmp/g/pal8.bmp")));
+  WriteAll(file, ReadAll(TestData("bmp/g/pal8.bmp")));
   EXPECT_EQ(MakeOne("@" + file), "    0    0"
                                  "2008/09/26 11:22:33 "
                                  "127×64             " +

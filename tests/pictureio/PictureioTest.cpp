@@ -43,7 +43,7 @@ class LoadTest : public ::testing::Test {
   // testorig.jpg: 227 x 149, no EXIF block.
   std::string Plain(const std::string& name) {
     const std::string f = dir.File(name);
-    Copy(SharedTestData("jpeg/testorig.jpg"), f);
+    Copy(TestData("jpeg/testorig.jpg"), f);
     files::SetFileTime(f, stamp);
     return f;
   }
@@ -74,7 +74,7 @@ TEST_F(LoadTest, JpegExtensions) {
 
 TEST_F(LoadTest, JpegNameWithoutJpegDataGivesAnEmptyPicture) {
   const std::string gif = dir.File("really-a-gif.jpg");
-  Copy(SharedTestData("gif/giflib/pic/porsche.gif"), gif);
+  Copy(TestData("gif/giflib/pic/porsche.gif"), gif);
   TBitmap bmp;
   PictureInfo info;
   LoadPicture(bmp, info, gif);
@@ -118,7 +118,7 @@ TEST_F(LoadTest, ShotDateFromTheFileName) {
 
 TEST_F(LoadTest, ExifDateWinsOverTheName) {
   const std::string f = dir.File("20080926-112233.jpg");
-  Copy(SharedTestData("exif/gps/DSCN0010.jpg"), f);
+  Copy(TestData("exif/gps/DSCN0010.jpg"), f);
   TBitmap bmp, thumb;
   PictureInfo info;
   LoadPicture(bmp, info, f);
@@ -160,7 +160,7 @@ TEST_F(LoadTest, GifAndBmpArriveAs32Bit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string f = dir.File(files::ExtractFileName(c.file));
-    Copy(SharedTestData(c.file), f);
+    Copy(TestData(c.file), f);
     TBitmap bmp;
     PictureInfo info;
     LoadPicture(bmp, info, f);
@@ -209,7 +209,7 @@ TEST_F(LoadTest, CodecErrorsReachTheCaller) {
 class SaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Paint(picture, 61, 37, pf32bit, [](int x, int y) { return RGB(uint8_t(x * 4), uint8_t(y * 6), uint8_t(x ^ y)); });
+    Make(picture, 61, 37, [](int x, int y) { return Pix(x * 4, y * 6, x ^ y); });
     for (int y = 0; y < picture.Height(); ++y) picture.ScanLine(y)[kX] = 0x5A;  // a fourth byte to keep
     std::strcpy(info.ShotDate, "2008/09/26 11:22:33");
   }
@@ -390,8 +390,8 @@ TEST(MoveToBackup, TwiceKeepsOnlyTheLaterPicture) {
   TempDir dir;
   ScopedScriptedUi ui;
   TBitmap first, second;
-  Paint(first, 4, 4, pf32bit, [](int, int) { return clRed; });
-  Paint(second, 4, 4, pf32bit, [](int, int) { return clBlue; });
+  Make(first, 4, 4, [](int, int) { return ColorToPixel(clRed); });
+  Make(second, 4, 4, [](int, int) { return ColorToPixel(clBlue); });
   PictureInfo info;
   const std::string f = dir.File("a.GIF");
   SavePicture(first, info, f);

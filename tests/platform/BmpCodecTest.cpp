@@ -81,7 +81,7 @@ std::string ErrorOf(const std::vector<uint8_t>& file) {
 }
 
 QImage Reference(const std::string& name) {
-  QImage img(QString::fromStdString(SharedTestData("bmp/ref/" + name)));
+  QImage img(QString::fromStdString(TestData("bmp/ref/" + name)));
   EXPECT_FALSE(img.isNull()) << name;
   return img;
 }
@@ -197,7 +197,7 @@ TEST(BmpFile, FailedLoadLeavesTheBitmapUnchanged) {
   FillPattern(bmp, 1);
   TBitmap before;
   before.Assign(bmp);
-  std::vector<uint8_t> cut = ReadAll(SharedTestData("bmp/g/rgb32.bmp"));
+  std::vector<uint8_t> cut = ReadAll(TestData("bmp/g/rgb32.bmp"));
   cut.resize(cut.size() - 1);
   WriteAll(dir.File("cut.bmp"), cut);
   for (const std::string& name : {dir.File("cut.bmp"), dir.File("missing.bmp"), dir.Path()}) {
@@ -263,7 +263,7 @@ struct SuiteCase {
 template <std::size_t N>
 void CheckSuiteFolder(const char* folder, const SuiteCase (&cases)[N], bool checkFormat) {
   std::size_t seen = 0;
-  for (const auto& e : std::filesystem::directory_iterator(SharedTestData(folder))) {
+  for (const auto& e : std::filesystem::directory_iterator(TestData(folder))) {
     const std::string name = e.path().filename().string();
     SCOPED_TRACE(name);
     const SuiteCase* c = nullptr;
@@ -290,38 +290,37 @@ void CheckSuiteFolder(const char* folder, const SuiteCase (&cases)[N], bool chec
 }
 
 // The suite's good files, each with the rendering it must give.
-TEST(BmpSuite, GoodFilesMatchTheirReferences) {
-  const SuiteCase cases[] = {
-      {"pal1.bmp", "pal1.png", pf24bit},
-      {"pal1bg.bmp", "pal1bg.png", pf24bit},
-      {"pal1wb.bmp", "pal1.png", pf24bit},  // palette stored white first
-      {"pal4.bmp", "pal4.png", pf24bit},
-      {"pal4gs.bmp", "pal4gs.png", pf24bit},
-      {"pal4rle.bmp", "pal4.png", pf24bit},
-      {"pal8-0.bmp", "pal8.png", pf24bit},  // colours-used 0: full palette
-      {"pal8.bmp", "pal8.png", pf24bit},
-      {"pal8gs.bmp", "pal8gs.png", pf24bit},
-      {"pal8nonsquare.bmp", "pal8nonsquare-e.png", pf24bit},
-      {"pal8os2.bmp", "pal8.png", pf24bit},  // 12-byte core header, 3-byte palette
-      {"pal8rle.bmp", "pal8.png", pf24bit},
-      {"pal8topdown.bmp", "pal8.png", pf24bit},
-      {"pal8v4.bmp", "pal8.png", pf24bit},
-      {"pal8v5.bmp", "pal8.png", pf24bit},
-      {"pal8w124.bmp", "pal8w124.png", pf24bit},
-      {"pal8w125.bmp", "pal8w125.png", pf24bit},
-      {"pal8w126.bmp", "pal8w126.png", pf24bit},
-      {"rgb16-565.bmp", "rgb16-565.png", pf24bit},
-      {"rgb16-565pal.bmp", "rgb16-565.png", pf24bit},
-      {"rgb16.bmp", "rgb16.png", pf24bit},  // default 5-5-5
-      {"rgb16bfdef.bmp", "rgb16.png", pf24bit},
-      {"rgb24.bmp", "rgb24.png", pf24bit},
-      {"rgb24pal.bmp", "rgb24.png", pf24bit},
-      {"rgb32.bmp", "rgb24.png", pf32bit},
-      {"rgb32bf.bmp", "rgb24.png", pf32bit},
-      {"rgb32bfdef.bmp", "rgb24.png", pf32bit},
-  };
-  CheckSuiteFolder("bmp/g/", cases, true);
-}
+const SuiteCase kGoodFiles[] = {
+    {"pal1.bmp", "pal1.png", pf24bit},
+    {"pal1bg.bmp", "pal1bg.png", pf24bit},
+    {"pal1wb.bmp", "pal1.png", pf24bit},  // palette stored white first
+    {"pal4.bmp", "pal4.png", pf24bit},
+    {"pal4gs.bmp", "pal4gs.png", pf24bit},
+    {"pal4rle.bmp", "pal4.png", pf24bit},
+    {"pal8-0.bmp", "pal8.png", pf24bit},  // colours-used 0: full palette
+    {"pal8.bmp", "pal8.png", pf24bit},
+    {"pal8gs.bmp", "pal8gs.png", pf24bit},
+    {"pal8nonsquare.bmp", "pal8nonsquare-e.png", pf24bit},
+    {"pal8os2.bmp", "pal8.png", pf24bit},  // 12-byte core header, 3-byte palette
+    {"pal8rle.bmp", "pal8.png", pf24bit},
+    {"pal8topdown.bmp", "pal8.png", pf24bit},
+    {"pal8v4.bmp", "pal8.png", pf24bit},
+    {"pal8v5.bmp", "pal8.png", pf24bit},
+    {"pal8w124.bmp", "pal8w124.png", pf24bit},
+    {"pal8w125.bmp", "pal8w125.png", pf24bit},
+    {"pal8w126.bmp", "pal8w126.png", pf24bit},
+    {"rgb16-565.bmp", "rgb16-565.png", pf24bit},
+    {"rgb16-565pal.bmp", "rgb16-565.png", pf24bit},
+    {"rgb16.bmp", "rgb16.png", pf24bit},  // default 5-5-5
+    {"rgb16bfdef.bmp", "rgb16.png", pf24bit},
+    {"rgb24.bmp", "rgb24.png", pf24bit},
+    {"rgb24pal.bmp", "rgb24.png", pf24bit},
+    {"rgb32.bmp", "rgb24.png", pf32bit},
+    {"rgb32bf.bmp", "rgb24.png", pf32bit},
+    {"rgb32bfdef.bmp", "rgb24.png", pf32bit},
+};
+
+TEST(BmpSuite, GoodFilesMatchTheirReferences) { CheckSuiteFolder("bmp/g/", kGoodFiles, true); }
 
 // Questionable files: the ones read are checked against their rendering; the others must give
 // an error. Pixels an RLE stream leaves unset take palette entry 0 (the "-0" renderings).
@@ -330,45 +329,21 @@ TEST(BmpSuite, QuestionableFilesReadCorrectlyOrFailCleanly) {
       {"pal1huffmsb.bmp", nullptr},  // Huffman 1D compression
       {"pal1p1.bmp", "pal1p1.png"},
       {"pal2.bmp", "pal2.png"},
-      {"pal2color.bmp", "pal2color.png"},
       {"pal4rlecut.bmp", "pal4rlecut-0.png"},
       {"pal4rletrns.bmp", "pal4rletrns-0.png"},
       {"pal8offs.bmp", "pal8.png"},
-      {"pal8os2-hs.bmp", "pal8.png"},
       {"pal8os2-sz.bmp", "pal8.png"},
-      {"pal8os2sp.bmp", "pal8.png"},
       {"pal8os2v2-16.bmp", "pal8.png"},
-      {"pal8os2v2-40sz.bmp", "pal8.png"},
-      {"pal8os2v2-sz.bmp", "pal8.png"},
-      {"pal8os2v2.bmp", "pal8.png"},
       {"pal8oversizepal.bmp", "pal8.png"},
       {"pal8rlecut.bmp", "pal8rlecut-0.png"},
       {"pal8rletrns.bmp", "pal8rletrns-0.png"},
       {"rgb16-231.bmp", "rgb16-231.png"},
-      {"rgb16-3103.bmp", "rgb16-3103.png"},
-      {"rgb16faketrns.bmp", "rgb16faketrns.png"},
       {"rgb24jpeg.bmp", nullptr},  // embedded JPEG
-      {"rgb24largepal.bmp", "rgb24.png"},
-      {"rgb24lprof.bmp", "rgb24.png"},
-      {"rgb24png.bmp", nullptr},  // embedded PNG
-      {"rgb24prof.bmp", "rgb24.png"},
-      {"rgb24prof2.bmp", ""},  // its colour profile is not applied: colours as stored
-      {"rgb24rle24.bmp", ""},  // dithered to few colours: no rendering of its own (see Rle24Stream)
-      {"rgb32-111110.bmp", ""},
-      {"rgb32-7187.bmp", "rgb32-7187.png"},
-      {"rgb32-xbgr.bmp", "rgb24.png"},
-      {"rgb32fakealpha.bmp", "rgb24.png"},
+      {"rgb24png.bmp", nullptr},   // embedded PNG
+      {"rgb24rle24.bmp", ""},      // dithered to few colours: no rendering of its own (see Rle24Stream)
       {"rgb32h52.bmp", "rgb24.png"},
-      {"rgba16-1924.bmp", "rgba16-1924.png"},
       {"rgba16-4444.bmp", "rgba16-4444.png"},
-      {"rgba16-5551.bmp", "rgba16-5551.png"},
       {"rgba32-1.bmp", "rgba32.png"},
-      {"rgba32-1010102.bmp", "rgba32-1010102.png"},
-      {"rgba32-2.bmp", "rgba32.png"},
-      {"rgba32-61754.bmp", "rgba32-61754.png"},
-      {"rgba32-81284.bmp", "rgba32-81284.png"},
-      {"rgba32abf.bmp", "rgba32.png"},
-      {"rgba32h56.bmp", "rgba32.png"},
       {"rgba64.bmp", nullptr},  // 64 bits per pixel
   };
   CheckSuiteFolder("bmp/q/", cases, false);
@@ -405,7 +380,7 @@ TEST(BmpSuite, BadFilesGiveErrors) {
 
 TEST(BmpSuite, OsTwoBitmapArrayIsRefused) {
   TBitmap bmp;
-  EXPECT_THROW(bmp.LoadFromFile(SharedTestData("bmp/x/ba-bm.bmp")), std::runtime_error);
+  EXPECT_THROW(bmp.LoadFromFile(TestData("bmp/x/ba-bm.bmp")), std::runtime_error);
 }
 
 // Every cut of a good file is an error: headers, palettes, pixel rows and RLE streams.
@@ -413,7 +388,7 @@ TEST(BmpRead, TruncatedFilesGiveErrors) {
   for (const char* name : {"pal1.bmp", "pal4rle.bmp", "pal8rle.bmp", "pal8os2.bmp", "pal8v5.bmp", "rgb16-565.bmp",
                            "rgb24.bmp", "rgb32bf.bmp"}) {
     SCOPED_TRACE(name);
-    const std::vector<uint8_t> file = ReadAll(SharedTestData(std::string("bmp/g/") + name));
+    const std::vector<uint8_t> file = ReadAll(TestData(std::string("bmp/g/") + name));
     ASSERT_EQ(ErrorOf(file), "");
     for (std::size_t len = 0; len < file.size(); len += len < 1200 || file.size() - len < 16 ? 1 : 7) {
       // A copy of exactly len bytes, so that a read past it is caught by AddressSanitizer.
@@ -423,26 +398,58 @@ TEST(BmpRead, TruncatedFilesGiveErrors) {
   }
 }
 
+// Fields the reader has no use for: the file size and reserved words, and in headers of 40 bytes
+// or more the image size, the densities and the count of important colours.
+bool IgnoredByte(std::size_t at, uint32_t headerSize) {
+  if (at >= 2 && at < 10) return true;
+  return headerSize >= 40 && ((at >= 34 && at < 46) || (at >= 50 && at < 54));
+}
+
+// The width and height fields: 16 bits each in the 12-byte core header, 32 bits in the others.
+bool SizeByte(std::size_t at, uint32_t headerSize) { return at >= 18 && at < (headerSize == 12 ? 22u : 26u); }
+
 // Every header and mask byte of each good file, and the first bytes of its pixels, set to values
-// that break sizes and offsets: each copy is read or refused with an error, never more.
+// that break sizes and offsets. Each copy must give an error or: in a field the reader ignores,
+// the undamaged picture; in the width or height, a picture of at most 16 bits a side (one byte
+// more or less in these small pictures' sizes cannot make more, short of an error); anywhere
+// else, a picture of the undamaged size.
 TEST(BmpRead, DamagedHeaderBytesAreReadOrRefused) {
-  for (const auto& e : std::filesystem::directory_iterator(SharedTestData("bmp/g/"))) {
-    SCOPED_TRACE(e.path().filename().string());
-    const std::vector<uint8_t> file = ReadAll(e.path().string());
-    const std::size_t headers = 14 + (file[14] | file[15] << 8) + 16, pixels = file[10] | file[11] << 8;
+  for (const SuiteCase& c : kGoodFiles) {
+    SCOPED_TRACE(c.file);
+    const std::vector<uint8_t> file = ReadAll(TestData(std::string("bmp/g/") + c.file));
+    TBitmap original;
+    DecodeBmp(file.data(), file.size(), original);
+    const uint32_t headerSize = file[14] | file[15] << 8;
+    const std::size_t headers = 14 + headerSize + 16, pixels = file[10] | file[11] << 8;
     std::vector<std::size_t> places;
     for (std::size_t at = 0; at < headers; ++at) places.push_back(at);
     for (std::size_t at = pixels; at < pixels + 8; ++at) places.push_back(at);
+    int read = 0, refused = 0;
     for (std::size_t at : places)
       for (uint8_t value : {0x00, 0x80, 0xFF}) {
+        SCOPED_TRACE("byte " + std::to_string(at) + " = " + std::to_string(value));
         std::vector<uint8_t> copy = file;
         copy[at] = value;
         TBitmap bmp;
         try {
           DecodeBmp(copy.data(), copy.size(), bmp);
         } catch (const std::runtime_error&) {
+          ++refused;
+          continue;
+        }
+        ++read;
+        if (IgnoredByte(at, headerSize)) {
+          EXPECT_EQ(FirstDifference(bmp, original), "");
+        } else if (SizeByte(at, headerSize)) {
+          EXPECT_LE(bmp.Width(), 0xFFFF);
+          EXPECT_LE(bmp.Height(), 0xFFFF);
+        } else {
+          EXPECT_EQ(bmp.Width(), original.Width());
+          EXPECT_EQ(bmp.Height(), original.Height());
         }
       }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(refused, 0);
   }
 }
 

@@ -73,7 +73,7 @@ const std::set<std::string> kRefusedByGiflib = {"max-codes", "image-zero-height"
                                                 "image-zero-size"};
 
 TEST(GifDecode, PygifSuiteFirstFrames) {
-  const std::string dir = SharedTestData("gif/pygif-test-suite/");
+  const std::string dir = TestData("gif/pygif-test-suite/");
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".conf") continue;
@@ -122,7 +122,7 @@ TEST(GifDecode, PygifSuiteFirstFrames) {
 }
 
 TEST(GifDecode, PeterdnSuiteFirstFrames) {
-  const std::string dir = SharedTestData("gif/peterdn-gif-test-suite/gifs/");
+  const std::string dir = TestData("gif/peterdn-gif-test-suite/gifs/");
   struct Case {
     const char* name;
     TColor background;  // the screen's background colour, seen through transparent pixels
@@ -146,13 +146,13 @@ TEST(GifDecode, PeterdnSuiteFirstFrames) {
 }
 
 TEST(GifDecode, GiflibPicturesMatchGif2rgbDumps) {
-  for (const char* name : {"gifgrid", "porsche", "solid2", "treescap", "treescap-interlaced"}) {
+  for (const char* name : {"gifgrid", "porsche", "treescap", "treescap-interlaced"}) {
     SCOPED_TRACE(name);
     TGIFImage gif;
-    gif.LoadFromFile(SharedTestData(std::string("gif/giflib/pic/") + name + ".gif"));
+    gif.LoadFromFile(TestData(std::string("gif/giflib/pic/") + name + ".gif"));
     TBitmap bmp;
     gif.AssignTo(bmp);
-    RgbPicture want{bmp.Width(), bmp.Height(), ReadAll(SharedTestData(std::string("gif/giflib/tests/") + name + ".rgb"))};
+    RgbPicture want{bmp.Width(), bmp.Height(), ReadAll(TestData(std::string("gif/giflib/tests/") + name + ".rgb"))};
     ASSERT_EQ(want.Rgb.size(), std::size_t(bmp.Width()) * bmp.Height() * 3);
     const Difference d = Compare(bmp, want);
     EXPECT_EQ(d.Max, 0) << Describe(d);
@@ -192,7 +192,7 @@ TEST(GifDecode, FrameAtOffsetOnBackgroundAndTransparency) {
 }
 
 TEST(GifDecode, DamagedFilesGiveErrors) {
-  const auto good = ReadAll(SharedTestData("gif/giflib/pic/porsche.gif"));
+  const auto good = ReadAll(TestData("gif/giflib/pic/porsche.gif"));
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -237,7 +237,7 @@ TEST(GifEncode, Gif89aOnTheWebPaletteReadBack) {
   for (TPixelFormat format : {pf24bit, pf32bit}) {
     SCOPED_TRACE(format == pf24bit ? "24-bit" : "32-bit");
     TBitmap bmp;
-    Paint(bmp, 37, 23, format, [](int x, int y) { return RGB(uint8_t(x * 7), uint8_t(y * 11), uint8_t(x * y)); });
+    Make(bmp, 37, 23, [](int x, int y) { return Pix(x * 7 & 255, y * 11 & 255, x * y & 255); }, format);
     TGIFImage gif;
     gif.Assign(bmp);
     gif.SaveToFile(file);
@@ -266,7 +266,7 @@ TEST(GifEncode, Gif89aOnTheWebPaletteReadBack) {
 
 TEST(GifEncode, RefusesWhatGifCannotHold) {
   TBitmap empty, wide;
-  Paint(wide, 65536, 1, pf24bit, [](int, int) { return clWhite; });
+  Make(wide, 65536, 1, [](int, int) { return Grey(255); }, pf24bit);
   TGIFImage gif;
   EXPECT_THROW(gif.Assign(empty), std::runtime_error);
   EXPECT_THROW(gif.Assign(wide), std::runtime_error);

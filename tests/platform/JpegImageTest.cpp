@@ -38,7 +38,7 @@ const DecodeCase kDecodeCases[] = {
 TEST(JpegDecode, MatchesDjpegExactly) {
   for (const DecodeCase& c : kDecodeCases) {
     SCOPED_TRACE(c.name);
-    const std::string file = SharedTestData(c.file);
+    const std::string file = TestData(c.file);
     TJPEGImage jpeg;
     jpeg.LoadFromFile(file);
     const RgbPicture theirs = DecodeWithTool("djpeg -pnm " + Quote(file));
@@ -59,10 +59,10 @@ TEST(JpegDecode, MatchesDjpegExactly) {
 }
 
 TEST(JpegDecode, FromMemoryLikeFromFile) {
-  const auto bytes = ReadAll(SharedTestData("jpeg/testorig.jpg"));
+  const auto bytes = ReadAll(TestData("jpeg/testorig.jpg"));
   TJPEGImage a, b;
   a.LoadFromMemory(bytes.data(), bytes.size());
-  b.LoadFromFile(SharedTestData("jpeg/testorig.jpg"));
+  b.LoadFromFile(TestData("jpeg/testorig.jpg"));
   TBitmap x, y;
   a.AssignTo(x);
   b.AssignTo(y);
@@ -172,7 +172,7 @@ std::vector<std::size_t> ScanStarts(const std::vector<uint8_t>& j) {
 }
 
 TEST(JpegDecode, DamagedFilesGiveReadableErrors) {
-  const auto good = ReadAll(SharedTestData("jpeg/testorig.jpg"));
+  const auto good = ReadAll(TestData("jpeg/testorig.jpg"));
   std::vector<uint8_t> badMarker = good;
   badMarker[3] = 0xC3;  // APP0 turned into a lossless frame header
   std::vector<uint8_t> badDimensions = good;
@@ -193,7 +193,7 @@ TEST(JpegDecode, DamagedFilesGiveReadableErrors) {
       {"header cut off", Slice(good, 0, 100), "JPEG"},
       {"unsupported process", badMarker, "Unsupported JPEG process"},
       {"zero height", badDimensions, "JPEG"},
-      {"12-bit samples", ReadAll(SharedTestData("jpeg/history/testorig12.jpg")), "precision"},
+      {"12-bit samples", ReadAll(TestData("jpeg/history/testorig12.jpg")), "precision"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,7 +212,7 @@ TEST(JpegDecode, DamagedFilesGiveReadableErrors) {
 }
 
 TEST(JpegDecode, TruncatedScanDataDecodesWhatIsThere) {
-  const auto good = ReadAll(SharedTestData("jpeg/testorig.jpg"));
+  const auto good = ReadAll(TestData("jpeg/testorig.jpg"));
   const auto cut = Slice(good, 0, good.size() / 2);
   TJPEGImage jpeg;
   jpeg.LoadFromMemory(cut.data(), cut.size());
@@ -227,7 +227,7 @@ TEST(JpegDecode, TruncatedScanDataDecodesWhatIsThere) {
 
 TEST(JpegDecode, EndlessProgressiveScansAreRefused) {
   // A hostile progressive file repeating one refinement scan over and over.
-  const auto good = ReadAll(SharedTestData("jpeg/history/testimgp.jpg"));
+  const auto good = ReadAll(TestData("jpeg/history/testimgp.jpg"));
   const auto scans = ScanStarts(good);
   ASSERT_GE(scans.size(), 3u);
   const std::size_t from = scans[scans.size() - 2], to = scans.back();
@@ -267,8 +267,7 @@ TEST(JpegEncode, BaselineAtQuality90ReadBackByOtherTools) {
     SCOPED_TRACE(c.name);
     TBitmap bmp;
     // Smooth gradients, so a good encoder stays close.
-    Paint(bmp, c.w, c.h, c.format,
-          [&](int x, int y) { return RGB(uint8_t(x * 255 / c.w), uint8_t(y * 255 / c.h), 128); });
+    Make(bmp, c.w, c.h, [&](int x, int y) { return Pix(x * 255 / c.w, y * 255 / c.h, 128); }, c.format);
     TJPEGImage jpeg;
     jpeg.Assign(bmp);
     const std::string file = dir.File(std::string(c.name) + ".jpg");

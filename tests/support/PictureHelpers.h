@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "support/Pixels.h"
 
 // A picture as plain rows of R, G, B bytes, as tools like djpeg and ImageMagick write them.
 struct RgbPicture {
@@ -24,24 +25,6 @@ std::string Quote(const std::string& path);
 // The "Tag: value" lines of `exiftool -s -s` (with options, e.g. "-n -Model -DateTimeOriginal") on
 // the file, by tag name.
 std::map<std::string, std::string> ExifToolTags(const std::string& options, const std::string& file);
-
-// A w x h bitmap whose pixel (x, y) is f(x, y) as TColor.
-template <typename F>
-void Paint(TBitmap& bmp, int w, int h, TPixelFormat format, F f) {
-  bmp.SetPixelFormat(format);
-  bmp.SetSize(w, h);
-  const int bpp = bmp.BytesPerPixel();
-  for (int y = 0; y < h; ++y) {
-    uint8_t* p = bmp.ScanLine(y);
-    for (int x = 0; x < w; ++x, p += bpp) {
-      const TColor c = f(x, y);
-      p[kB] = GetBValue(c);
-      p[kG] = GetGValue(c);
-      p[kR] = GetRValue(c);
-      if (bpp == 4) p[kX] = 0;
-    }
-  }
-}
 
 TColor PixelAt(const TBitmap& bmp, int x, int y);  // B, G, R as a TColor (any format)
 // Writes a w × h picture of one colour in the format the file's extension names; returns the name.

@@ -14,9 +14,12 @@ void SetPx(TBitmap& b, int x, int y, uint32_t v) {
   std::memcpy(b.ScanLine(y) + std::ptrdiff_t(b.BytesPerPixel()) * x, &v, b.BytesPerPixel());
 }
 
-void PrintTo(const TRect& r, std::ostream* os) {
-  *os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";
+std::string Str(const TRect& r) {
+  return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
+         std::to_string(r.Bottom);
 }
+
+void PrintTo(const TRect& r, std::ostream* os) { *os << Str(r); }
 
 void MakeFlat(TBitmap& b, int w, int h, uint32_t v) {
   Make(b, w, h, [v](int, int) { return v; });

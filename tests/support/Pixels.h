@@ -17,8 +17,11 @@ constexpr uint32_t Pix(int r, int g, int b, int x = 0) {
   return (uint32_t(x) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
 }
 constexpr uint32_t Grey(int v) { return Pix(v, v, v); }
+// One channel of a pixel value: c is kB, kG, kR or kX (0 to 3).
+constexpr int Chan(uint32_t p, int c) { return int(p >> (8 * c)) & 255; }
 
-// A w × h bitmap of the given format with every pixel set by f(x, y).
+// A w × h bitmap of the given format with every pixel set by f(x, y), a pixel value as Pix gives
+// (a TColor goes through ColorToPixel).
 template <class F>
 void Make(TBitmap& b, int w, int h, F f, TPixelFormat format = pf32bit) {
   b.SetPixelFormat(format);
@@ -32,7 +35,8 @@ void MakeRows(TBitmap& b, std::initializer_list<std::initializer_list<uint32_t>>
 // A picture with varied colours, different in every channel, X included.
 uint32_t Photo(int x, int y);
 
-// Frames print as (Left, Top, Right, Bottom) in failure messages.
+// A frame as "Left,Top,Right,Bottom", for comparisons and failure messages alike.
+std::string Str(const TRect& r);
 void PrintTo(const TRect& r, std::ostream* os);
 
 // " (x, y) got 0x… want 0x…" for failure messages.

@@ -98,8 +98,7 @@ int RenameCounter::Count(const std::string& name) {
   return count;
 }
 
-std::string SharedTestData(const std::string& relative) { return std::string(TESTDATA_PATH) + "/" + relative; }
-std::string LocalTestData(const std::string& relative) { return std::string(TESTS_DATA_PATH) + "/" + relative; }
+std::string TestData(const std::string& relative) { return std::string(TESTDATA_PATH) + "/" + relative; }
 
 std::vector<uint8_t> ReadAll(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);

@@ -60,9 +60,8 @@ class RenameCounter {
   std::vector<std::string> seen_;
 };
 
-// A file of the shared test pictures (TESTDATA_PATH) or of tests/data.
-std::string SharedTestData(const std::string& relative);
-std::string LocalTestData(const std::string& relative);
+// A file of the test pictures in tests/data (TESTDATA_PATH), e.g. TestData("jpeg/testorig.jpg").
+std::string TestData(const std::string& relative);
 
 std::vector<uint8_t> ReadAll(const std::string& fileName);
 void WriteAll(const std::string& fileName, const std::vector<uint8_t>& bytes);

@@ -22,11 +22,6 @@ namespace {
 constexpr TShiftState kNone{}, kShift{true, false, false}, kCtrl{false, true, false}, kAlt{false, false, true};
 constexpr uint32_t kBgr = 0x00FFFFFF;  // X is no concern of these commands
 
-std::string Str(const TRect& r) {
-  return "(" + std::to_string(r.Left) + ", " + std::to_string(r.Top) + ", " + std::to_string(r.Right) + ", " +
-         std::to_string(r.Bottom) + ")";
-}
-
 // The effect arguments a command builds: the frame, the ellipse box and Alt.
 EffectArgs Args(TBitmap& b, const TRect& f, TShiftState h, bool e) { return {b, f, e, h.Alt}; }
 

@@ -322,7 +322,7 @@ TEST(FileMenu, PrintFitsThePictureIntoThePageAtItsTopLeft) {
 
 TEST(FileMenu, EndToEndCameraPhotoCutTo640x480AndSavedAsJpeg) {
   FormEnv env;
-  const std::string photo = SharedTestData("exif/hdr/canon_hdr_NO.jpg");
+  const std::string photo = TestData("exif/hdr/canon_hdr_NO.jpg");
   auto form = env.Start();
   env.ui.OpenAnswers.push_back(Chosen(photo));
   form->Open1Click(Control<QAction>(*form, "Open1"));
@@ -467,7 +467,7 @@ TEST(FileMenu, SavingOnAFullDiskKeepsTheOldFileItsTimeAndTheNames) {
   if (!disk.Mounted()) GTEST_SKIP() << "no full disk to write on: " << disk.Why();
   FormEnv env;
   const std::string photo = disk.File("photo.jpg");
-  WriteAll(photo, ReadAll(SharedTestData("exif/hdr/canon_hdr_NO.jpg")));
+  WriteAll(photo, ReadAll(TestData("exif/hdr/canon_hdr_NO.jpg")));
   const TDateTime old{2019, 4, 5, 6, 7, 8};
   files::SetFileTime(photo, old);
   auto form = env.Start({photo});

@@ -385,9 +385,9 @@ TEST_F(FolderList, RenameToTheShotDateAsksThenRenamesSelectsAndOpens) {
 TEST_F(FolderList, RenameRefusesWhatIsNoPhotoOrHasNoShotDate) {
   Picture("a.bmp", clRed);
   // A date in the name does not count, nor does the file time: only the leading EXIF block.
-  WriteAll(Pic("2008-09-26 11.22.33.jpg"), ReadAll(SharedTestData("jpeg/testorig.jpg")));
+  WriteAll(Pic("2008-09-26 11.22.33.jpg"), ReadAll(TestData("jpeg/testorig.jpg")));
   // EXIF after a JFIF segment is not read.
-  WriteAll(Pic("jfif.jpeg"), ReadAll(SharedTestData("exif/Canon_40D.jpg")));
+  WriteAll(Pic("jfif.jpeg"), ReadAll(TestData("exif/Canon_40D.jpg")));
   struct Case {
     const char* file;
     const char* message;
@@ -495,7 +495,7 @@ TEST_F(FolderList, TheWidthLabelTogglesBetweenNarrowAndWide) {
 TEST_F(FolderList, ThumbnailsOfCameraFilesArePaintedInTheirRows) {
   // Camera photos with 160 × 120 EXIF thumbnails, and a BMP decoded whole.
   const char* photos[] = {"exif-org/canon-ixus.jpg", "exif-org/fujifilm-dx10.jpg", "gps/DSCN0010.jpg"};
-  for (const char* p : photos) WriteAll(Pic(files::ExtractFileName(p)), ReadAll(SharedTestData(std::string("exif/") + p)));
+  for (const char* p : photos) WriteAll(Pic(files::ExtractFileName(p)), ReadAll(TestData(std::string("exif/") + p)));
   Picture("plain.bmp", clRed, 64, 32);
   form->FillFileList(Pic("none.jpg"));
   ASSERT_EQ(Control<QListWidget>(*form, "FileList1")->count(), 4);

@@ -6,13 +6,9 @@
 #include <QListWidget>
 
 #include "FormFixture.h"
+#include "support/Pixels.h"
 
 namespace {
-
-std::string Str(const TRect& r) {
-  return "(" + std::to_string(r.Left) + ", " + std::to_string(r.Top) + ", " + std::to_string(r.Right) + ", " +
-         std::to_string(r.Bottom) + ")";
-}
 
 class FrameKeys : public testing::Test {
  protected:

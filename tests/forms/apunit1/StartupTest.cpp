@@ -150,7 +150,7 @@ TEST(Startup, APictureTheCodecRejectsIsReportedInJapaneseNamingTheFile) {
     std::vector<uint8_t> bytes;
     const char* detail;  // the codec's own text, after the sentence
   } cases[] = {
-      {"x.jpg", ReadAll(SharedTestData("jpeg/history/testorig12.jpg")), "JPEG: Unsupported JPEG data precision 12"},
+      {"x.jpg", ReadAll(TestData("jpeg/history/testorig12.jpg")), "JPEG: Unsupported JPEG data precision 12"},
       {"x.gif", {'G', 'I', 'F', '8', '9', 'a', 1}, "GIF: No screen descriptor detected"},
       {"x.bmp", {'B', 'M', 1, 2, 3}, "BMP: ファイルが短すぎます"},
   };

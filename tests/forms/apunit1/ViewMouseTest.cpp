@@ -23,11 +23,6 @@ class ViewMouse : public testing::Test {
   std::unique_ptr<TForm1> form;
   TPaintBox* pb = nullptr;
 };
-
-std::string Str(const TRect& r) {
-  return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
-         std::to_string(r.Bottom);
-}
 }  // namespace
 
 TEST_F(ViewMouse, StartPictureIsShownFittedWithTheFrameOverIt) {

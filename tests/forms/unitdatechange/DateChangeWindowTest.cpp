@@ -27,7 +27,7 @@ class DateChangeWindow : public testing::Test {
  protected:
   std::string MakePhoto(const std::string& name, const char* shotDate = "2008:09:25 14:03:07") {
     TBitmap bmp;
-    Paint(bmp, 320, 240, pf32bit, [](int x, int y) { return RGB(uint8_t(x), uint8_t(y), 30); });
+    Make(bmp, 320, 240, [](int x, int y) { return Pix(x & 255, y, 30); });
     PictureInfo info;
     std::strcpy(info.ShotDate, shotDate);
     const std::string f = dir.File(name);

@@ -100,7 +100,7 @@ TEST_F(HistogramWindow, AClickRedrawsTheSameGreyPicture) {
 TEST_F(HistogramWindow, ClosingWritesTheGreyPictureIntoTheTarget) {
   TBitmap original;
   PictureInfo info;
-  LoadPicture(original, info, SharedTestData("exif/exif-org/canon-ixus.jpg"));
+  LoadPicture(original, info, TestData("exif/exif-org/canon-ixus.jpg"));
   target.Assign(original);
   Show();
   const int low = form.Histogram().LowLevel;

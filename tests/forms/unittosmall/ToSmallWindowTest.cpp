@@ -31,7 +31,7 @@ class ToSmallWindow : public testing::Test {
  protected:
   std::string MakePicture(const std::string& name, int w, int h) {
     TBitmap bmp;
-    Paint(bmp, w, h, pf32bit, [&](int x, int y) { return RGB(uint8_t(x * 255 / w), uint8_t(y * 255 / h), 200); });
+    Make(bmp, w, h, [&](int x, int y) { return Pix(x * 255 / w, y * 255 / h, 200); });
     PictureInfo info;
     std::strcpy(info.ShotDate, "2008:09:26 11:22:33");
     const std::string f = dir.File(name);

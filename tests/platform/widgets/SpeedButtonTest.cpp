@@ -16,7 +16,7 @@ const QColor kBackground(255, 0, 255);
 
 // n faces of 20 × 16 side by side, face i in kFaces[i] but for its first column in the key colour.
 void Strip(TBitmap& strip, int n) {
-  Paint(strip, 20 * n, 16, pf32bit, [](int x, int) { return x % 20 == 0 ? kKey : kFaces[x / 20]; });
+  Make(strip, 20 * n, 16, [](int x, int) { return ColorToPixel(x % 20 == 0 ? kKey : kFaces[x / 20]); });
 }
 
 QRgb Rgb(TColor c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }

@@ -8,7 +8,7 @@
 namespace {
 // Pixel (x, y) has R = x & 255, G = y & 255, B = 7.
 void Gradient(TBitmap& bmp, int w, int h) {
-  Paint(bmp, w, h, pf32bit, [](int x, int y) { return RGB(x & 255, y & 255, 7); });
+  Make(bmp, w, h, [](int x, int y) { return Pix(x & 255, y & 255, 7); });
 }
 }  // namespace
 
@@ -81,7 +81,7 @@ TEST(CutToFrame, ScaledCutSamplesOnlyTheFramedPart) {
   for (auto [dstW, dstH] : {std::pair{10, 5}, {80, 40}}) {
     SCOPED_TRACE(dstW);
     TBitmap bmp;
-    Paint(bmp, 64, 48, pf32bit, [](int x, int y) { return x >= 8 && x < 48 && y >= 4 && y < 24 ? clRed : clBlue; });
+    Make(bmp, 64, 48, [](int x, int y) { return ColorToPixel(x >= 8 && x < 48 && y >= 4 && y < 24 ? clRed : clBlue); });
     ASSERT_TRUE(CutToFrame(bmp, {8, 4, 48, 24}, dstW, dstH, false));
     ASSERT_EQ(bmp.Width(), dstW);
     ASSERT_EQ(bmp.Height(), dstH);

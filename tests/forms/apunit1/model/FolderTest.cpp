@@ -23,7 +23,7 @@ void WritePhoto(const std::string& fileName, const char* shotDate) {
   bmp.SetPixelFormat(pf32bit);
   bmp.SetSize(8, 6);
   if (!*shotDate) {
-    WriteAll(fileName, ReadAll(SharedTestData("jpeg/testorig.jpg")));
+    WriteAll(fileName, ReadAll(TestData("jpeg/testorig.jpg")));
     return;
   }
   PictureInfo info;

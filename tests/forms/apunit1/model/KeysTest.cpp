@@ -6,13 +6,9 @@
 
 #include "forms/apunit1/model/ApUnit1Keys.h"
 #include "forms/apunit1/model/ApUnit1ViewMath.h"
+#include "support/Pixels.h"
 
 namespace {
-
-std::string Str(const TRect& r) {
-  return "(" + std::to_string(r.Left) + ", " + std::to_string(r.Top) + ", " + std::to_string(r.Right) + ", " +
-         std::to_string(r.Bottom) + ")";
-}
 
 // A 100 × 50 picture drawn 1:1; a 401 × 201 one reduced four times (400 / 100 picture pixels per
 // screen pixel on both axes); a 3001 × 201 one reduced 30 times across.

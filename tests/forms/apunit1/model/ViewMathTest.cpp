@@ -2,13 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/apunit1/model/ApUnit1ViewMath.h"
-
-namespace {
-std::string Str(const TRect& r) {
-  return "(" + std::to_string(r.Left) + ", " + std::to_string(r.Top) + ", " + std::to_string(r.Right) + ", " +
-         std::to_string(r.Bottom) + ")";
-}
-}  // namespace
+#include "support/Pixels.h"
 
 TEST(ViewFit, Table) {
   struct Case {

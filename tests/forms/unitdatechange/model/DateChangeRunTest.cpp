@@ -23,7 +23,7 @@ const TDateFields kOld{2008, 9, 25}, kNew{2010, 9, 25};
 // A photo with the program's EXIF block (DateTime, DateTimeOriginal) and a 160 x 120 thumbnail.
 void MakePhoto(const std::string& file, const char* shotDate, int w = 640, int h = 480) {
   TBitmap bmp;
-  Paint(bmp, w, h, pf32bit, [&](int x, int y) { return RGB(uint8_t(x * 255 / w), uint8_t(y * 255 / h), 90); });
+  Make(bmp, w, h, [&](int x, int y) { return Pix(x * 255 / w, y * 255 / h, 90); });
   PictureInfo info;
   std::strcpy(info.ShotDate, shotDate);
   ASSERT_TRUE(WriteJpegWithExif(bmp, info, file));
@@ -129,7 +129,7 @@ TEST_F(DateChangeRunTest, ThreeDatesAreMovedTheFileRenamedAndItsTimeSet) {
   // A camera's photo (DateTime, DateTimeOriginal and DateTimeDigitized alike, a 160 x 120
   // thumbnail) whose shot date is made 2008:09:25 14:03:07.
   const std::string f = dir.File("IMG_0001.JPG");
-  auto bytes = ReadAll(SharedTestData("exif/exif-org/canon-ixus.jpg"));
+  auto bytes = ReadAll(TestData("exif/exif-org/canon-ixus.jpg"));
   const auto at = Find(bytes, "2001:06:09 15:17:32");
   ASSERT_EQ(at.size(), 3u);
   for (std::size_t p : at) std::memcpy(&bytes[p], "2008:09:25 14:03:07", 19);

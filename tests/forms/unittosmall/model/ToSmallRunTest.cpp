@@ -19,7 +19,7 @@
 namespace {
 
 void PaintGradient(TBitmap& bmp, int w, int h) {
-  Paint(bmp, w, h, pf32bit, [&](int x, int y) { return RGB(uint8_t(x * 255 / w), uint8_t(y * 255 / h), 40); });
+  Make(bmp, w, h, [&](int x, int y) { return Pix(x * 255 / w, y * 255 / h, 40); });
 }
 
 std::map<std::string, std::string> ExifTags(const std::string& file) {

@@ -1,0 +1,130 @@
+// What each fuzz target feeds its input to, one function a target. The replay of the kept inputs
+// (fuzz/regressions/, tests/fuzz/) calls the same functions, so both see a reader the same way.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "jpegexif/Jpegexif.h"
+#include "platform/Bitmap.h"
+#include "platform/BmpCodec.h"
+#include "platform/GifImage.h"
+#include "platform/JpegImage.h"
+
+namespace fuzz {
+
+// How a reader took an input.
+enum class Outcome {
+  Read,     // without complaint
+  Refused,  // with the reader's own error, a std::runtime_error
+  Skipped,  // a valid picture too large to be worth the time
+};
+
+inline const char* Name(Outcome o) {
+  return o == Outcome::Read ? "read" : o == Outcome::Refused ? "refused" : "skipped";
+}
+
+// A result no input may give. Not a std::runtime_error, so nothing takes it for a refusal; a fuzz
+// target lets it escape, and the abort is its crash report.
+struct Broken : std::logic_error {
+  using std::logic_error::logic_error;
+};
+
+inline void Expect(bool cond, const char* what) {
+  if (!cond) throw Broken(what);
+}
+
+// The leading bytes of a JPEG file through the EXIF reader, thumbnail decoding included.
+inline Outcome FeedExif(const uint8_t* data, std::size_t size) {
+  TBitmap thumbnail;
+  PictureInfo info;
+  Outcome outcome = Outcome::Read;
+  try {
+    ReadExifInfoFromBytes(info, data, size, &thumbnail);
+  } catch (const std::runtime_error&) {
+    outcome = Outcome::Refused;  // a thumbnail the codec rejects; the fields read stay
+  }
+  Expect(info.ShotDate[20] == 0 && info.Model[20] == 0, "a text runs past its 20 bytes");
+  const std::size_t block = ExifBlockSize(data, size);
+  if (block != 0 && block <= size) {
+    for (uint16_t tag : {uint16_t(0x0110), uint16_t(0x9003), uint16_t(0x0201), uint16_t(0x1234)}) {
+      const uint32_t entry = FindExifEntry(data, block, tag);
+      Expect(entry == 0 || 12 + uint64_t(entry) + 12 <= block, "an entry found past the block");
+    }
+  }
+  return outcome;
+}
+
+namespace detail {
+
+inline uint32_t Le(const uint8_t* p, int n) {
+  uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+// Pixels a BMP header claims (info header or the 12-byte core header); 0 when unreadable.
+inline int64_t ClaimedPixels(const uint8_t* data, std::size_t size) {
+  if (size < 26) return 0;
+  if (Le(data + 14, 4) == 12) return int64_t(Le(data + 18, 2)) * Le(data + 20, 2);
+  return std::llabs(int64_t(int32_t(Le(data + 18, 4)))) * std::llabs(int64_t(int32_t(Le(data + 22, 4))));
+}
+
+}  // namespace detail
+
+// A BMP file through the BMP reader.
+inline Outcome FeedBmp(const uint8_t* data, std::size_t size) {
+  // Huge run-length pictures are valid but only cost time.
+  if (detail::ClaimedPixels(data, size) > (int64_t(1) << 22)) return Outcome::Skipped;
+  TBitmap bmp;
+  try {
+    DecodeBmp(data, size, bmp);
+  } catch (const std::runtime_error&) {
+    return Outcome::Refused;
+  }
+  if (bmp.Empty()) return Outcome::Read;
+  // Touch the last byte of every row the reader claims to have filled.
+  volatile uint8_t sink = 0;
+  for (int y = 0; y < bmp.Height(); ++y) sink = sink ^ bmp.ScanLine(y)[bmp.Width() * bmp.BytesPerPixel() - 1];
+  return Outcome::Read;
+}
+
+// A GIF file through the GIF reader (first frame).
+inline Outcome FeedGif(const uint8_t* data, std::size_t size) {
+  TGIFImage gif;
+  TBitmap bmp;
+  try {
+    gif.LoadFromMemory(data, size);
+    // Huge screens are valid but only cost time.
+    if (int64_t(gif.Width()) * gif.Height() > (int64_t(1) << 22)) return Outcome::Skipped;
+    gif.AssignTo(bmp, pf32bit);
+  } catch (const std::runtime_error&) {
+    return Outcome::Refused;
+  }
+  Expect(bmp.Width() == gif.Width() && bmp.Height() == gif.Height(), "the picture is not the screen's size");
+  return Outcome::Read;
+}
+
+// A JPEG file through the JPEG decoder, and the decoded picture through the encoder.
+inline Outcome FeedJpeg(const uint8_t* data, std::size_t size) {
+  TJPEGImage jpeg;
+  TBitmap bmp;
+  try {
+    jpeg.LoadFromMemory(data, size);
+    // Large pictures are valid but only cost time.
+    if (int64_t(jpeg.Width()) * jpeg.Height() > (int64_t(1) << 20)) return Outcome::Skipped;
+    jpeg.AssignTo(bmp, size % 2 ? pf32bit : pf24bit);
+  } catch (const std::runtime_error&) {
+    return Outcome::Refused;
+  }
+  Expect(bmp.Width() == jpeg.Width() && bmp.Height() == jpeg.Height(), "the picture is not the stated size");
+  if (bmp.Width() <= 256 && bmp.Height() <= 256) {
+    TJPEGImage again;
+    again.Assign(bmp);
+    Expect(again.Data().size() >= 4, "the encoder wrote no file");
+  }
+  return Outcome::Read;
+}
+
+}  // namespace fuzz

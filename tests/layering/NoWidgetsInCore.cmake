@@ -1,0 +1,71 @@
+# kestrel_core compiles no Qt Widgets include, whatever its spelling. Probe files are compiled
+# with the very command of one kestrel_core source (from compile_commands.json), so the check sees
+# the target's real include folders and options: each widget include must fail, while a Qt Gui
+# include and a header of the core itself must compile.
+#   cmake -DCOMMANDS=<compile_commands.json> -DSOURCE=<a kestrel_core .cpp> -DWORK=<folder> -P NoWidgetsInCore.cmake
+foreach(var COMMANDS SOURCE WORK)
+  if(NOT ${var})
+    message(FATAL_ERROR "${var} is not set")
+  endif()
+endforeach()
+
+file(READ "${COMMANDS}" json)
+string(JSON count LENGTH "${json}")
+math(EXPR last "${count} - 1")
+set(command "")
+foreach(i RANGE ${last})
+  string(JSON file GET "${json}" ${i} file)
+  if(file STREQUAL SOURCE)
+    string(JSON command GET "${json}" ${i} command)
+    string(JSON directory GET "${json}" ${i} directory)
+    break()
+  endif()
+endforeach()
+if(NOT command)
+  message(FATAL_ERROR "no compile command for ${SOURCE} in ${COMMANDS}")
+endif()
+
+# The command less its output, its source and its dependency file.
+separate_arguments(words UNIX_COMMAND "${command}")
+set(base "")
+set(skip FALSE)
+foreach(word IN LISTS words)
+  if(skip)
+    set(skip FALSE)
+  elseif(word MATCHES "^-(o|MF|MT|MQ)$")
+    set(skip TRUE)
+  elseif(NOT (word MATCHES "^-(c|MD|MMD)$" OR word STREQUAL SOURCE))
+    list(APPEND base "${word}")
+  endif()
+endforeach()
+
+file(MAKE_DIRECTORY "${WORK}")
+set(failures "")
+# probe NAME EXPECT INCLUDE: EXPECT is "fails" or "compiles".
+function(probe name expect include)
+  set(file "${WORK}/${name}.cpp")
+  file(WRITE "${file}" "#include ${include}\nint main() { return 0; }\n")
+  execute_process(COMMAND ${base} -fsyntax-only "${file}" WORKING_DIRECTORY "${directory}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(expect STREQUAL "fails" AND result EQUAL 0)
+    set(failures "${failures}\n  ${include} compiles in kestrel_core" PARENT_SCOPE)
+  elseif(expect STREQUAL "compiles" AND NOT result EQUAL 0)
+    set(failures "${failures}\n  ${include} does not compile (so the probes prove nothing):\n${out}" PARENT_SCOPE)
+  else()
+    message(STATUS "${include}: ${expect}")
+  endif()
+endfunction()
+
+probe(gui compiles "<QImage>")
+probe(gui_qualified compiles "<QtGui/QPainter>")
+probe(core_header compiles "\"platform/Bitmap.h\"")
+probe(widget fails "<QWidget>")
+probe(widget_qualified fails "<QtWidgets/QWidget>")
+probe(widget_lower fails "<QtWidgets/qwidget.h>")
+probe(application_qualified fails "<QtWidgets/QApplication>")
+probe(module fails "<QtWidgets>")
+probe(module_qualified fails "<QtWidgets/QtWidgets>")
+
+if(failures)
+  message(FATAL_ERROR "the Qt Widgets guard of kestrel_core is broken:${failures}")
+endif()
