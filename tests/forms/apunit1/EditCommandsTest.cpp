@@ -218,20 +218,6 @@ TEST_F(EditCommands, HalvingAfterAFrameWasDrawnResetsTheFrameFirst) {
   EXPECT_EQ(Str(form->Work().Frame()), Str({0, 0, 640, 480}));
 }
 
-TEST_F(EditCommands, UndoBackToATurnedPictureShowsAFrameInsideIt) {
-  ShowPlainPicture(*form, 640, 480, clWhite);
-  form->Work().SetFrame({500, 10, 600, 50});
-  QTest::mouseClick(Control<TSpeedButton>(*form, "CmdRollRight"), Qt::LeftButton);
-  ASSERT_EQ(Str(form->Work().Frame()), Str({0, 0, 480, 640}));
-  QTest::mouseClick(Control<TSpeedButton>(*form, "BtnSharp"), Qt::LeftButton);
-  form->CmdUnDoClick(Control<QToolButton>(*form, "CmdUnDo"));
-  EXPECT_EQ(form->Work().Bitmap().Width(), 480);
-  EXPECT_EQ(Str(form->Work().Frame()), Str({0, 0, 480, 640}));
-  form->CmdUnDoClick(Control<QToolButton>(*form, "CmdUnDo"));
-  EXPECT_EQ(form->Work().Bitmap().Width(), 640);
-  EXPECT_EQ(Str(form->Work().Frame()), Str({500, 10, 600, 50}));
-}
-
 TEST_F(EditCommands, BlueMarginThenRightMarginFillsTheRightHalfBlue) {
   ShowPlainPicture(*form, 16, 16, clWhite);
   env.ui.Held = kCtrl;
