@@ -32,7 +32,8 @@ class BatchWindows : public testing::Test {
   }
   std::vector<std::string> Items() const {
     std::vector<std::string> v;
-    for (int i = 0; i < Control<QListWidget>(*form, "FileList1")->count(); ++i) v.push_back(Control<QListWidget>(*form, "FileList1")->item(i)->text().toStdString());
+    for (int i = 0; i < Control<QListWidget>(*form, "FileList1")->count(); ++i)
+      v.push_back(Control<QListWidget>(*form, "FileList1")->item(i)->text().toStdString());
     return v;
   }
   // Opens name as a click in the folder list does.
@@ -69,7 +70,8 @@ TEST_F(BatchWindows, TheItemsAndTheWindowsMadeOnce) {
   EXPECT_FALSE(Control<QAction>(*form, "N7")->isVisible());
   EXPECT_TRUE(Control<QAction>(*form, "N9")->isVisible());
   EXPECT_TRUE(Control<QMenu>(*form, "Folder1")->actions().contains(Control<QAction>(*form, "ToSmall")));
-  EXPECT_EQ(Control<QMenu>(*form, "Folder1")->actions().indexOf(Control<QAction>(*form, "ToSmall")), Control<QMenu>(*form, "Folder1")->actions().indexOf(Control<QAction>(*form, "N10")) + 1);
+  EXPECT_EQ(Control<QMenu>(*form, "Folder1")->actions().indexOf(Control<QAction>(*form, "ToSmall")),
+            Control<QMenu>(*form, "Folder1")->actions().indexOf(Control<QAction>(*form, "N10")) + 1);
   ASSERT_NE(Control<TfmToSmall>(*form, "fmToSmall"), nullptr);
   ASSERT_NE(Control<TfmDateChange>(*form, "fmDateChange"), nullptr);
   EXPECT_EQ(Control<TfmToSmall>(*form, "fmToSmall")->parent(), form.get());

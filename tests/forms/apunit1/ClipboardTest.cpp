@@ -120,7 +120,8 @@ TEST_F(Clipboard, TheControlsCarryTheirCaptionsShortcutsAndPlaces) {
 
   // On the tool bar: memory, "⇔", clipboard, then the four pattern buttons left to right under
   // their label.
-  for (const QLabel* preview : {static_cast<QLabel*>(Control<TClickLabel>(*form, "ImageM")), static_cast<QLabel*>(Control<TClickLabel>(*form, "ImageC"))})
+  for (const QLabel* preview : {static_cast<QLabel*>(Control<TClickLabel>(*form, "ImageM")),
+                                static_cast<QLabel*>(Control<TClickLabel>(*form, "ImageC"))})
     EXPECT_EQ(preview->size(), QSize(48, 48));
   EXPECT_EQ(Control<TClickLabel>(*form, "ExchangeMem1")->text().toStdString(), "⇔");
   EXPECT_TRUE(Control<TClickLabel>(*form, "ExchangeMem1")->font().bold());
@@ -129,14 +130,16 @@ TEST_F(Clipboard, TheControlsCarryTheirCaptionsShortcutsAndPlaces) {
   EXPECT_LT(Control<TClickLabel>(*form, "ImageM")->x(), Control<TClickLabel>(*form, "ExchangeMem1")->x());
   EXPECT_LT(Control<TClickLabel>(*form, "ExchangeMem1")->x(), Control<TClickLabel>(*form, "ImageC")->x());
   EXPECT_EQ(Control<QLabel>(*form, "LbTransparentPaste")->text().toStdString(), "透過貼り付け");
-  TSpeedButton* const row[] = {Control<TSpeedButton>(*form, "CmdPaste0"), Control<TSpeedButton>(*form, "CmdPaste1"), Control<TSpeedButton>(*form, "CmdPaste2"), Control<TSpeedButton>(*form, "CmdPaste3")};
+  TSpeedButton* const row[] = {Control<TSpeedButton>(*form, "CmdPaste0"), Control<TSpeedButton>(*form, "CmdPaste1"),
+                               Control<TSpeedButton>(*form, "CmdPaste2"), Control<TSpeedButton>(*form, "CmdPaste3")};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(row[i]->size(), QSize(28, 28));
     EXPECT_TRUE(row[i]->isVisible());
     EXPECT_TRUE(row[i]->HasGlyph());
     EXPECT_EQ(row[i]->y(), row[0]->y());
-    EXPECT_GE(row[i]->y(), Control<QLabel>(*form, "LbTransparentPaste")->y() + Control<QLabel>(*form, "LbTransparentPaste")->height());
+    EXPECT_GE(row[i]->y(), Control<QLabel>(*form, "LbTransparentPaste")->y() +
+                               Control<QLabel>(*form, "LbTransparentPaste")->height());
     if (i > 0) {
       EXPECT_GT(row[i]->x(), row[i - 1]->x());
     }
@@ -151,12 +154,12 @@ TEST_F(Clipboard, CopyPutsTheFrameOnTheClipboardAndCopyClearErasesIt) {
     bool ellipse, erase;
   } const cases[] = {
       {"Ctrl+C", [](Clipboard& t) { t.Key(Qt::Key_C, Qt::ControlModifier); }, false, false},
-      {"Ctrl+C, ellipse: white outside it", [](Clipboard& t) { t.Key(Qt::Key_C, Qt::ControlModifier); }, true,
+      {"Ctrl+C, ellipse: white outside it", [](Clipboard& t) { t.Key(Qt::Key_C, Qt::ControlModifier); }, true, false},
+      {"the pop-up menu's copy", [](Clipboard& t) { Control<QAction>(*t.form, "PAint1Copy")->trigger(); }, false,
        false},
-      {"the pop-up menu's copy", [](Clipboard& t) { Control<QAction>(*t.form, "PAint1Copy")->trigger(); }, false, false},
       {"Ctrl+X", [](Clipboard& t) { t.Key(Qt::Key_X, Qt::ControlModifier); }, false, true},
-      {"Ctrl+X, ellipse: the whole rectangle erased", [](Clipboard& t) { t.Key(Qt::Key_X, Qt::ControlModifier); },
-       true, true},
+      {"Ctrl+X, ellipse: the whole rectangle erased", [](Clipboard& t) { t.Key(Qt::Key_X, Qt::ControlModifier); }, true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,15 +226,20 @@ TEST_F(Clipboard, WithoutAPictureOnTheClipboard) {
       {"Ctrl+B", [](Clipboard& t) { t.Key(Qt::Key_B, Qt::ControlModifier); }, kNoPicture},
       {"the pop-up menu's paste", [](Clipboard& t) { Control<QAction>(*t.form, "Paint1Past")->trigger(); }, kNoPicture},
       {"Ctrl+R", [](Clipboard& t) { t.Key(Qt::Key_R, Qt::ControlModifier); }, kNoPicture},
-      {"paste to the right at equal height", [](Clipboard& t) { Control<QAction>(*t.form, "PasteRight2")->trigger(); }, kNoPicture},
-      {"pattern 0", [](Clipboard& t) { QTest::mouseClick(Control<TSpeedButton>(*t.form, "CmdPaste0"), Qt::LeftButton); }, ""},
-      {"pattern 3", [](Clipboard& t) { QTest::mouseClick(Control<TSpeedButton>(*t.form, "CmdPaste3"), Qt::LeftButton); }, ""},
-      {"exchange", [](Clipboard& t) { QTest::mouseClick(Control<TClickLabel>(*t.form, "ExchangeMem1"), Qt::LeftButton); }, ""},
-      {"clipboard preview", [](Clipboard& t) { QTest::mouseClick(Control<TClickLabel>(*t.form, "ImageC"), Qt::LeftButton); }, ""},
+      {"paste to the right at equal height", [](Clipboard& t) { Control<QAction>(*t.form, "PasteRight2")->trigger(); },
+       kNoPicture},
+      {"pattern 0",
+       [](Clipboard& t) { QTest::mouseClick(Control<TSpeedButton>(*t.form, "CmdPaste0"), Qt::LeftButton); }, ""},
+      {"pattern 3",
+       [](Clipboard& t) { QTest::mouseClick(Control<TSpeedButton>(*t.form, "CmdPaste3"), Qt::LeftButton); }, ""},
+      {"exchange",
+       [](Clipboard& t) { QTest::mouseClick(Control<TClickLabel>(*t.form, "ExchangeMem1"), Qt::LeftButton); }, ""},
+      {"clipboard preview",
+       [](Clipboard& t) { QTest::mouseClick(Control<TClickLabel>(*t.form, "ImageC"), Qt::LeftButton); }, ""},
       {"Ctrl+Alt+V with an empty memory", [](Clipboard& t) { t.Key(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier); },
        kNoMemory},
-      {"memory preview with an empty memory", [](Clipboard& t) { QTest::mouseClick(Control<TClickLabel>(*t.form, "ImageM"), Qt::LeftButton); },
-       kNoMemory},
+      {"memory preview with an empty memory",
+       [](Clipboard& t) { QTest::mouseClick(Control<TClickLabel>(*t.form, "ImageM"), Qt::LeftButton); }, kNoMemory},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -453,7 +461,8 @@ TEST_F(Clipboard, PasteToTheRight) {
   } const cases[] = {
       {"Ctrl+R: beside, to the taller height", [](Clipboard& t) { t.Key(Qt::Key_R, Qt::ControlModifier); }, false, 130,
        80},
-      {"equal height: 30 × 50 / 80 = 18 wide", [](Clipboard& t) { Control<QAction>(*t.form, "PasteRight2")->trigger(); }, true, 118, 50},
+      {"equal height: 30 × 50 / 80 = 18 wide",
+       [](Clipboard& t) { Control<QAction>(*t.form, "PasteRight2")->trigger(); }, true, 118, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -507,7 +516,8 @@ TEST_F(Clipboard, MemorySaveAndRecall) {
     std::function<void(Clipboard&)> run;
   } const cases[] = {
       {"Ctrl+Alt+V", [](Clipboard& t) { t.Key(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier); }},
-      {"a click on the memory preview", [](Clipboard& t) { QTest::mouseClick(Control<TClickLabel>(*t.form, "ImageM"), Qt::LeftButton); }},
+      {"a click on the memory preview",
+       [](Clipboard& t) { QTest::mouseClick(Control<TClickLabel>(*t.form, "ImageM"), Qt::LeftButton); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,7 +20,6 @@ void Gradient(TForm1& f, int w, int h) {
   ShowPicture(f, std::move(b));
 }
 
-
 // Answers the next dialog with these numbers and OK.
 void AnswerDialog(ScriptedUi& ui, const char* w, const char* h, bool anyTime = false) {
   ui.Modals.push_back([=](QDialog& d) {
@@ -85,7 +84,10 @@ TEST(CutSizes, RatioCommandSizesAndSlidesTheFrame) {
   EXPECT_EQ(form->Work().Frame().Right - form->Work().Frame().Left, 4);
 
   // Cancel keeps everything.
-  ChangeCut(*form, [](TCutSettings& cut) { cut.SrcRatioW = 4; cut.SrcRatioH = 3; });
+  ChangeCut(*form, [](TCutSettings& cut) {
+    cut.SrcRatioW = 4;
+    cut.SrcRatioH = 3;
+  });
   QTest::mouseClick(Control<TSpeedButton>(*form, "BtnSrcCutSize"), Qt::LeftButton);
   EXPECT_EQ(form->CutSettings().SrcRatioW, 4);
 
@@ -127,7 +129,10 @@ TEST(CutSizes, EnterCutsAndShiftEnterAsksFirst) {
   EXPECT_EQ(form->Work().Bitmap().Height(), 75);
 
   // With "ask every cut" the cut button asks too, and a cancelled dialog still cuts.
-  ChangeCut(*form, [](TCutSettings& cut) { cut.AskSizeEveryCut = true; cut.DstWidth = 0; });
+  ChangeCut(*form, [](TCutSettings& cut) {
+    cut.AskSizeEveryCut = true;
+    cut.DstWidth = 0;
+  });
   form->Work().SetFrame({0, 0, 50, 50});
   QTest::mouseClick(Control<TSpeedButton>(*form, "CmdCutExec"), Qt::LeftButton);
   EXPECT_EQ(env.ui.ModalShown.size(), 2u);
@@ -162,10 +167,12 @@ TEST(CutSizes, NegativeNumbersTypedCountAsZero) {
 
   // The frame drawn afterwards is not held to any ratio, so it follows the mouse.
   const TRect v = form->View().ViewRect;
-  Drag(Control<TPaintBox>(*form, "PaintBox1"), Qt::LeftButton, {QPoint(v.Left + 10, v.Top + 10), QPoint(v.Left + 200, v.Top + 60)});
+  Drag(Control<TPaintBox>(*form, "PaintBox1"), Qt::LeftButton,
+       {QPoint(v.Left + 10, v.Top + 10), QPoint(v.Left + 200, v.Top + 60)});
   EXPECT_LT(form->Work().Frame().Left, form->Work().Frame().Right);
   EXPECT_LT(form->Work().Frame().Top, form->Work().Frame().Bottom);
-  EXPECT_GT(form->Work().Frame().Right - form->Work().Frame().Left, 2 * (form->Work().Frame().Bottom - form->Work().Frame().Top));
+  EXPECT_GT(form->Work().Frame().Right - form->Work().Frame().Left,
+            2 * (form->Work().Frame().Bottom - form->Work().Frame().Top));
 
   TypeIntoDialog(env.ui, "-640", "480");
   QTest::mouseClick(Control<TSpeedButton>(*form, "BtnDstCutSize"), Qt::LeftButton);

@@ -110,17 +110,16 @@ TEST_F(EditCommands, EveryButtonRunsItsOperationAndRecordsAStep) {
        true},
       {"72 %", "Cmd072p", kNone, false, [](TBitmap& b, TRect& f, TShiftState, bool) { ScaleByPercent(b, f, 72); },
        true},
-      {"141 %", "Cmd141p", kNone, false,
-       [](TBitmap& b, TRect& f, TShiftState, bool) { ScaleByPercent(b, f, 141); }, true},
-      {"200 %", "Cmd200p", kNone, false,
-       [](TBitmap& b, TRect& f, TShiftState, bool) { ScaleByPercent(b, f, 200); }, true},
+      {"141 %", "Cmd141p", kNone, false, [](TBitmap& b, TRect& f, TShiftState, bool) { ScaleByPercent(b, f, 141); },
+       true},
+      {"200 %", "Cmd200p", kNone, false, [](TBitmap& b, TRect& f, TShiftState, bool) { ScaleByPercent(b, f, 200); },
+       true},
       {"mirror", "CmdMirror", kNone, false, [](TBitmap& b, TRect&, TShiftState, bool) { MirrorImage(b); }, true},
-      {"turn left", "CmdRollLeft", kNone, false,
-       [](TBitmap& b, TRect&, TShiftState, bool) { RotateQuarter(b, true); }, true},
+      {"turn left", "CmdRollLeft", kNone, false, [](TBitmap& b, TRect&, TShiftState, bool) { RotateQuarter(b, true); },
+       true},
       {"turn right", "CmdRollRight", kNone, false,
        [](TBitmap& b, TRect&, TShiftState, bool) { RotateQuarter(b, false); }, true},
-      {"raised border", "Cmd3Dfuti", kNone, false, [](TBitmap& b, TRect&, TShiftState, bool) { Border3D(b, 4); },
-       true},
+      {"raised border", "Cmd3Dfuti", kNone, false, [](TBitmap& b, TRect&, TShiftState, bool) { Border3D(b, 4); }, true},
       {"margin: the frame moves with the picture", "CmdYohaku", kNone, false,
        [](TBitmap& b, TRect& f, TShiftState, bool) { AddMargin(b, f, false); }, false},
       {"margin, Ctrl: blue", "CmdYohaku", kCtrl, false,
@@ -257,9 +256,8 @@ TEST_F(EditCommands, TheHourGlassShowsWhileTheOperationWorks) {
   struct Case {
     const char* button;
     bool picture;  // the hour-glass picture on the view as well
-  } cases[] = {{"CmdMonoTone", true},   {"CmdColorBibun", true}, {"CmdWhiteBlack", true},
-               {"Cmd_WhiteBoard", true}, {"CmdMozaiku", false},   {"CmdColor1bit", false},
-               {"CmdYohaku", false}};
+  } cases[] = {{"CmdMonoTone", true}, {"CmdColorBibun", true}, {"CmdWhiteBlack", true}, {"Cmd_WhiteBoard", true},
+               {"CmdMozaiku", false}, {"CmdColor1bit", false}, {"CmdYohaku", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(Control<TSpeedButton>(*form, c.button)->objectName().toStdString());
     Prepare(false);
@@ -362,10 +360,11 @@ TEST_F(EditCommands, InsertAndHelpMenus) {
     QAction* action;
     const char* caption;
     QKeySequence shortcut;
-  } items[] = {{Control<QAction>(*form, "DrawText"), "文字埋め込み", {}},
-               {Control<QAction>(*form, "ShotDate1"), "撮影日付の埋め込み", QKeySequence(Qt::CTRL | Qt::Key_T)},
-               {Control<QAction>(*form, "ShotDate2"), "撮影日時の埋め込み", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T)},
-               {Control<QAction>(*form, "ShotDate1999"), "撮影日付の入力", QKeySequence(Qt::CTRL | Qt::Key_H)}};
+  } items[] = {
+      {Control<QAction>(*form, "DrawText"), "文字埋め込み", {}},
+      {Control<QAction>(*form, "ShotDate1"), "撮影日付の埋め込み", QKeySequence(Qt::CTRL | Qt::Key_T)},
+      {Control<QAction>(*form, "ShotDate2"), "撮影日時の埋め込み", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T)},
+      {Control<QAction>(*form, "ShotDate1999"), "撮影日付の入力", QKeySequence(Qt::CTRL | Qt::Key_H)}};
   ASSERT_EQ(Control<QMenu>(*form, "Insert1")->actions().size(), 4);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(items[i].caption);

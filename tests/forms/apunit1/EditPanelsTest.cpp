@@ -107,7 +107,8 @@ TEST(EditPanels, EveryControlWithItsCaptionHintTagAndPaintedFace) {
   // panel: two 48-pixel previews with a sign between them and a row of four 28-pixel buttons.
   form->resize(1024, 720);
   QApplication::processEvents();
-  EXPECT_GE(Control<QFrame>(*form, "PnlColorMon")->x() - Control<TSpeedButton>(*form, "CmdMirror")->geometry().right(), 48 + 20 + 48 + 4 * 28 + 24);
+  EXPECT_GE(Control<QFrame>(*form, "PnlColorMon")->x() - Control<TSpeedButton>(*form, "CmdMirror")->geometry().right(),
+            48 + 20 + 48 + 4 * 28 + 24);
 }
 
 TEST(EditPanels, ScreenReadersFindEveryButtonByItsCaption) {

@@ -403,9 +403,13 @@ struct WindowNames {
   std::vector<std::string> list, reopen;
   bool canUndo;
   explicit WindowNames(const TForm1& f)
-      : current(f.Work().Names().CurrentFileName), folder(f.Work().Names().CurrentFolder),
-        saveDialog(f.Work().Names().SaveDialogFileName), caption(f.windowTitle().toStdString()), list(ListEntries(f)),
-        reopen(VisibleReopen(f)), canUndo(Control<QToolButton>(f, "CmdUnDo")->isEnabled()) {}
+      : current(f.Work().Names().CurrentFileName),
+        folder(f.Work().Names().CurrentFolder),
+        saveDialog(f.Work().Names().SaveDialogFileName),
+        caption(f.windowTitle().toStdString()),
+        list(ListEntries(f)),
+        reopen(VisibleReopen(f)),
+        canUndo(Control<QToolButton>(f, "CmdUnDo")->isEnabled()) {}
   bool operator==(const WindowNames&) const = default;
 };
 }  // namespace

@@ -59,13 +59,18 @@ class FolderList : public testing::Test {
 
   std::vector<std::string> Items() const {
     std::vector<std::string> v;
-    for (int i = 0; i < Control<QListWidget>(*form, "FileList1")->count(); ++i) v.push_back(Control<QListWidget>(*form, "FileList1")->item(i)->text().toStdString());
+    for (int i = 0; i < Control<QListWidget>(*form, "FileList1")->count(); ++i)
+      v.push_back(Control<QListWidget>(*form, "FileList1")->item(i)->text().toStdString());
     return v;
   }
   std::string Count() const { return Control<QLabel>(*form, "lbFileSu")->text().toStdString(); }
-  QRect RowRect(int row) const { return Control<QListWidget>(*form, "FileList1")->visualItemRect(Control<QListWidget>(*form, "FileList1")->item(row)); }
+  QRect RowRect(int row) const {
+    return Control<QListWidget>(*form, "FileList1")
+        ->visualItemRect(Control<QListWidget>(*form, "FileList1")->item(row));
+  }
   void ClickRow(int row, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(Control<QListWidget>(*form, "FileList1")->viewport(), button, Qt::NoModifier, RowRect(row).center());
+    QTest::mouseClick(Control<QListWidget>(*form, "FileList1")->viewport(), button, Qt::NoModifier,
+                      RowRect(row).center());
   }
   void PressOnList(int key) {
     Control<QListWidget>(*form, "FileList1")->setFocus();
@@ -201,7 +206,8 @@ TEST_F(FolderList, AClickOnAPictureOpensItWithOneStepBack) {
   EXPECT_EQ(form->Work().Bitmap().Width(), 64);
 
   // A click below the rows opens nothing.
-  QTest::mouseClick(Control<QListWidget>(*form, "FileList1")->viewport(), Qt::LeftButton, Qt::NoModifier, RowRect(1).center() + QPoint(0, 68));
+  QTest::mouseClick(Control<QListWidget>(*form, "FileList1")->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    RowRect(1).center() + QPoint(0, 68));
   EXPECT_EQ(ShownColour(), clYellow);
 }
 

@@ -16,7 +16,8 @@ class FolderPanel : public testing::Test {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ShowPlainPicture(*form, 640, 480, clWhite);
-    for (const char* e : {"@/p/a.jpg", "@/p/b.jpg", "@/p/c.jpg", "@/p/d.jpg", "@/p/e.jpg"}) Control<QListWidget>(*form, "FileList1")->addItem(e);
+    for (const char* e : {"@/p/a.jpg", "@/p/b.jpg", "@/p/c.jpg", "@/p/d.jpg", "@/p/e.jpg"})
+      Control<QListWidget>(*form, "FileList1")->addItem(e);
     Control<QListWidget>(*form, "FileList1")->setCurrentRow(2);
   }
   void SetFrame(const TRect& r) {
@@ -101,9 +102,11 @@ TEST_F(FolderPanel, TheUserDragsTheListWidthBetween2And320) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int before = Control<QFrame>(*form, "PnlRight")->width(), view = Control<TPaintBox>(*form, "PaintBox1")->width();
+    const int before = Control<QFrame>(*form, "PnlRight")->width(),
+              view = Control<TPaintBox>(*form, "PaintBox1")->width();
     // Just left of the panel, where a handle lets the user take its edge.
-    const QPoint edge = Control<QFrame>(*form, "PnlRight")->mapTo(form.get(), QPoint(-2, Control<QFrame>(*form, "PnlRight")->height() / 2));
+    const QPoint edge = Control<QFrame>(*form, "PnlRight")
+                            ->mapTo(form.get(), QPoint(-2, Control<QFrame>(*form, "PnlRight")->height() / 2));
     QWidget* handle = form->childAt(edge);
     ASSERT_NE(handle, nullptr);
     // The handle moves under the pointer, so the points are fixed on the screen.

@@ -54,7 +54,8 @@ template <class T>
 T* Control(const QObject& form, const char* name) {
   for (T* c : form.findChildren<T*>(name)) {
     bool inToolWindow = false;
-    for (QObject* p = c->parent(); p && p != &form; p = p->parent()) inToolWindow |= qobject_cast<QDialog*>(p) != nullptr;
+    for (QObject* p = c->parent(); p && p != &form; p = p->parent())
+      inToolWindow |= qobject_cast<QDialog*>(p) != nullptr;
     if (!inToolWindow) return c;
   }
   ADD_FAILURE() << "the main window has no " << name;

@@ -39,7 +39,9 @@ TEST(HelpMenu, ItsItemsAndTheWindowsTheMainWindowOwns) {
   EXPECT_EQ(Control<QMenu>(*form, "Help1")->title().toStdString(), "ヘルプ(&H)");
   EXPECT_EQ(captions, (std::vector<std::string>{"使い方", "更新履歴", "最新のダウンロード"}));
   EXPECT_EQ(names, (std::vector<std::string>{"Tutorial1", "MyHistory", "DownLoad"}));
-  for (QWidget* w : std::initializer_list<QWidget*>{Control<TfmHelp>(*form, "fmHelp"), Control<TFormVer2>(*form, "FormVer2"), Control<TfmWebUpdate>(*form, "fmWebUpdate")}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Control<TfmHelp>(*form, "fmHelp"), Control<TFormVer2>(*form, "FormVer2"),
+                                       Control<TfmWebUpdate>(*form, "fmWebUpdate")}) {
     ASSERT_NE(w, nullptr);
     SCOPED_TRACE(w->objectName().toStdString());
     EXPECT_EQ(w->parentWidget(), form.get());

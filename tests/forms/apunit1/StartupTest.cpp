@@ -29,7 +29,10 @@ TEST(Startup, CaptionDataFolderAndSettingsWrittenAtClose) {
   EXPECT_EQ(form->DataFolder(), env.DataFolderFor("kestrelframe"));
   EXPECT_EQ(Control<QLabel>(*form, "LbAllOpe")->text().toStdString(), "全\n体\n操\n作");
   EXPECT_FALSE(files::FileExists(env.SettingsFor("kestrelframe")));
-  ChangeCut(*form, [](TCutSettings& cut) { cut.SrcRatioW = 16; cut.SrcRatioH = 9; });
+  ChangeCut(*form, [](TCutSettings& cut) {
+    cut.SrcRatioW = 16;
+    cut.SrcRatioH = 9;
+  });
   form->close();
   const std::string ini = ReadText(env.SettingsFor("kestrelframe"));
   EXPECT_NE(ini.find("S_WIDTH=16\nS_HEIGHT=9\n"), std::string::npos) << ini;

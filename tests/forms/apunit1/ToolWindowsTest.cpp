@@ -159,8 +159,8 @@ TEST_F(ToolWindows, CurvesGetThePictureFrameEllipseAndAltAndOkRecordsOneStep) {
   env.ui.Held.Alt = false;
   const FrameShapeTest shape = FrameShapeSetup({20, 10, 100, 50}, true, true);
   EXPECT_TRUE(PixelsAre(
-      form->Work().Bitmap(), [&](int x, int y) { return FrameShape(shape, x, y) ? Photo(x, y) ^ 0xFFFFFF : Photo(x, y); },
-      0x00FFFFFF));
+      form->Work().Bitmap(),
+      [&](int x, int y) { return FrameShape(shape, x, y) ? Photo(x, y) ^ 0xFFFFFF : Photo(x, y); }, 0x00FFFFFF));
   EXPECT_EQ(form->Work().History().Pos(), 2);
   EXPECT_EQ(form->Work().Frame(), (TRect{20, 10, 100, 50})) << "the frame is kept";
 

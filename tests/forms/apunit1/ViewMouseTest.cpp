@@ -73,7 +73,10 @@ TEST_F(ViewMouse, LeftDragDrawsANewFrame) {
 
 TEST_F(ViewMouse, RatioDragUpLeftKeepsTheBottomRightAtTheAnchor) {
   ShowPlainPicture(*form, 640, 480, clWhite);
-  ChangeCut(*form, [](TCutSettings& cut) { cut.SrcRatioW = 4; cut.SrcRatioH = 3; });
+  ChangeCut(*form, [](TCutSettings& cut) {
+    cut.SrcRatioW = 4;
+    cut.SrcRatioH = 3;
+  });
   Drag(pb, Qt::LeftButton, {At(500, 400), At(200, 250)});
   const TRect r = form->Work().Frame();
   EXPECT_EQ(r.Right, 501);

@@ -56,12 +56,21 @@ TEST_F(WorkPicture, EachWayOfTakingAPictureSetsTheNamesItsCommandSets) {
       {"open: both dialogs", TTakeWay::Opened, "/p/a.jpg", {"/p/", "/p/a.jpg", "/p/a.jpg", "/p/a.jpg"}, 1},
       {"drop", TTakeWay::Dropped, "/p/a.jpg", {"/p/", "/p/a.jpg", "/old/x.bmp", "/p/a.jpg"}, 1},
       {"reopen", TTakeWay::Reopened, "/p/a.jpg", {"/p/", "/p/a.jpg", "/old/x.bmp", "/p/a.jpg"}, 1},
-      {"list: the picture before stays a step back", TTakeWay::ListClicked, "/p/a.jpg",
-       {"/p/", "/p/a.jpg", "/old/x.bmp", "/p/a.jpg"}, 2},
-      {"start-up: the folder of the settings stays", TTakeWay::Started, "/p/a.jpg",
-       {"/old/", "/p/a.jpg", "/old/x.bmp", "/p/a.jpg"}, 1},
-      {"start picture without a name: every name stays", TTakeWay::Started, "",
-       {"/old/", "/old/x.bmp", "/old/x.bmp", "/old/x.bmp"}, 1},
+      {"list: the picture before stays a step back",
+       TTakeWay::ListClicked,
+       "/p/a.jpg",
+       {"/p/", "/p/a.jpg", "/old/x.bmp", "/p/a.jpg"},
+       2},
+      {"start-up: the folder of the settings stays",
+       TTakeWay::Started,
+       "/p/a.jpg",
+       {"/old/", "/p/a.jpg", "/old/x.bmp", "/p/a.jpg"},
+       1},
+      {"start picture without a name: every name stays",
+       TTakeWay::Started,
+       "",
+       {"/old/", "/old/x.bmp", "/old/x.bmp", "/old/x.bmp"},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,9 +113,7 @@ TEST_F(WorkPicture, TheFrameAfterEachKindOfCommand) {
       {"an effect keeps it", [](TWorkPicture& w) { return w.ApplyEffect(GreyScale, true, false); }, given, given,
        false},
       {"a whole-picture command that keeps it: right margin",
-       [](TWorkPicture& w) {
-         return w.ApplyWhole([](TBitmap& b, TRect&) { AddRightMargin(b); }, TFrameAfter::Kept);
-       },
+       [](TWorkPicture& w) { return w.ApplyWhole([](TBitmap& b, TRect&) { AddRightMargin(b); }, TFrameAfter::Kept); },
        given, given, true},
       {"one that moves it with the picture: margin",
        [](TWorkPicture& w) {
@@ -117,9 +124,10 @@ TEST_F(WorkPicture, TheFrameAfterEachKindOfCommand) {
        [](TWorkPicture& w) {
          return w.ApplyWhole([](TBitmap& b, TRect&) { RotateQuarter(b, true); }, TFrameAfter::Whole);
        },
-       {0, 0, 60, 80}, given, true},
-      {"the cut: the whole cut part", [](TWorkPicture& w) { return w.Cut(0, 0, false); }, {0, 0, 48, 36}, given,
+       {0, 0, 60, 80},
+       given,
        true},
+      {"the cut: the whole cut part", [](TWorkPicture& w) { return w.Cut(0, 0, false); }, {0, 0, 48, 36}, given, true},
       {"erasing the frame keeps it", [](TWorkPicture& w) { return w.EraseFrame(); }, given, given, false},
   };
   for (const Case& c : cases) {
@@ -169,8 +177,8 @@ TEST_F(WorkPicture, ACommandThatChangesNothingRecordsNothing) {
   work.SetFrame({5, 5, 6, 20});
   TBitmap pic;
   Make(pic, 9, 9, [](int, int) { return Grey(10); });
-  EXPECT_FALSE(work.ApplyWhole([&](TBitmap& b, TRect& f) { return PatternPaste(b, f, 0, pic); }, TFrameAfter::Kept)
-                   .Any())
+  EXPECT_FALSE(
+      work.ApplyWhole([&](TBitmap& b, TRect& f) { return PatternPaste(b, f, 0, pic); }, TFrameAfter::Kept).Any())
       << "a pattern paste into a frame one pixel wide";
   EXPECT_EQ(work.History().Top(), 1);
   EXPECT_FALSE(work.CanUndo());
