@@ -35,8 +35,6 @@ TEST(FitFrameToRatio, TypedSidesSizeTheFrameInsideThePicture) {
   }
 }
 
-// The sizes of the main cases are checked through the window (tests/forms/apunit1/CutTest.cpp);
-// these are the frames and sizes only a caller other than the mouse can hand over.
 TEST(CutToFrame, SizesOfTheResult) {
   struct Case {
     const char* name;
@@ -47,6 +45,15 @@ TEST(CutToFrame, SizesOfTheResult) {
     int outW, outH;
     bool changed;
   } cases[] = {
+      {"width only follows the picture's proportions", 1000, 750, {0, 0, 1000, 750}, 640, 0, false, 640, 480, true},
+      {"the missing side truncates", 1001, 667, {0, 0, 1001, 667}, 300, 0, false, 300, 199, true},
+      {"height only, square frame", 4000, 3000, {1000, 500, 2000, 1500}, 0, 600, false, 800, 600, true},
+      {"same size, whole frame: nothing", 640, 480, {0, 0, 640, 480}, 640, 480, false, 640, 480, false},
+      {"no size: the framed part unscaled", 640, 480, {10, 10, 110, 60}, 0, 0, false, 100, 50, true},
+      {"width 1 on a wide picture grows to 2 × 2", 300, 200, {0, 0, 300, 200}, 1, 0, false, 2, 2, true},
+      {"no size, whole frame: nothing", 64, 48, {0, 0, 64, 48}, 0, 0, false, 64, 48, false},
+      {"ellipse over the whole picture", 64, 48, {0, 0, 64, 48}, 0, 0, true, 64, 48, true},
+      {"negative sizes count as not given", 64, 48, {8, 8, 24, 40}, -5, -9, false, 16, 32, true},
       {"both sides given: exactly that size", 640, 480, {0, 0, 100, 100}, 300, 100, false, 300, 100, true},
       {"a frame reaching outside is clipped", 64, 48, {-10, 40, 20, 99}, 0, 0, false, 20, 8, true},
       {"a frame wholly outside cuts nothing", 64, 48, {70, 50, 90, 60}, 0, 0, false, 64, 48, false},

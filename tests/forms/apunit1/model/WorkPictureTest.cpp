@@ -184,44 +184,31 @@ TEST_F(WorkPicture, ACommandThatChangesNothingRecordsNothing) {
   EXPECT_FALSE(work.CanUndo());
 }
 
-TEST_F(WorkPicture, CutsByFrameAndOutputSize) {
+TEST_F(WorkPicture, ACutIsAStepOnlyWhenThePictureChanges) {
   struct Case {
     const char* name;
-    int W, H;
     TRect frame;
-    int dstW, dstH;
+    int dstW;
     bool ellipse;
     int outW, outH;
     bool recorded;
   } const cases[] = {
-      {"width only follows the picture's proportions", 1000, 750, {0, 0, 1000, 750}, 640, 0, false, 640, 480, true},
-      {"the missing side truncates", 1001, 667, {0, 0, 1001, 667}, 300, 0, false, 300, 199, true},
-      {"height only, square frame", 4000, 3000, {1000, 500, 2000, 1500}, 0, 600, false, 800, 600, true},
-      {"same size, whole frame: nothing", 640, 480, {0, 0, 640, 480}, 640, 480, false, 640, 480, false},
-      {"no size: the framed part unscaled", 640, 480, {10, 10, 110, 60}, 0, 0, false, 100, 50, true},
-      {"width 1 on a wide picture grows to 2 × 2", 300, 200, {0, 0, 300, 200}, 1, 0, false, 2, 2, true},
-      {"no size, whole frame: nothing", 64, 48, {0, 0, 64, 48}, 0, 0, false, 64, 48, false},
-      {"ellipse over the whole picture", 64, 48, {0, 0, 64, 48}, 0, 0, true, 64, 48, true},
-      {"negative sizes count as not given", 64, 48, {8, 8, 24, 40}, -5, -9, false, 16, 32, true},
+      {"scaled to the width", {0, 0, 64, 48}, 32, false, 32, 24, true},
+      {"the whole frame unscaled: nothing", {0, 0, 64, 48}, 0, false, 64, 48, false},
+      {"the whole frame as an ellipse: white outside it", {0, 0, 64, 48}, 0, true, 64, 48, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    work.Take(Picture(c.W, c.H, [](int x, int y) { return Pix(x & 255, y & 255, 7); }), "", TTakeWay::Started);
+    work.Take(Picture(64, 48, [](int x, int y) { return Pix(x, y, 7); }), "", TTakeWay::Started);
     work.SetFrame(c.frame);
-    const TChange ch = work.Cut(c.dstW, c.dstH, c.ellipse);
+    const TChange ch = work.Cut(c.dstW, 0, c.ellipse);
     EXPECT_EQ(ch.History, c.recorded);
     EXPECT_EQ(work.Bitmap().Width(), c.outW);
     EXPECT_EQ(work.Bitmap().Height(), c.outH);
-    EXPECT_EQ(work.History().Top(), c.recorded ? 2 : 1);
-    if (c.recorded) EXPECT_EQ(work.Frame(), (TRect{0, 0, c.outW, c.outH}));
-    if (c.dstW <= 0 && c.dstH <= 0 && !c.ellipse && c.recorded) {
-      EXPECT_TRUE(PixelsAre(
-          work.Bitmap(), [&](int x, int y) { return Pix((c.frame.Left + x) & 255, (c.frame.Top + y) & 255, 7); },
-          0x00FFFFFF))
-          << "unscaled: every pixel is the framed pixel";
-    }
+    EXPECT_EQ(work.Frame(), (TRect{0, 0, c.outW, c.outH}));
+    EXPECT_EQ(work.CanUndo(), c.recorded);
     if (c.ellipse) {
-      EXPECT_EQ(Px(work.Bitmap(), 0, 0) & 0xFFFFFF, Pix(255, 255, 255)) << "outside the ellipse: white";
+      EXPECT_EQ(Px(work.Bitmap(), 0, 0) & 0xFFFFFF, Pix(255, 255, 255)) << "outside the ellipse";
       EXPECT_EQ(Px(work.Bitmap(), 32, 24) & 0xFFFFFF, Pix(32, 24, 7)) << "its middle as it was";
     }
   }
