@@ -171,7 +171,8 @@ bool TForm1::FolderListEvent(QObject* watched, QEvent* e) {
     return false;
   }
   if (watched != d->FileList1->viewport()) return false;
-  const auto* m = static_cast<QMouseEvent*>(e);
+  const auto* m = dynamic_cast<const QMouseEvent*>(e);
+  if (!m) return false;
   switch (e->type()) {
     case QEvent::MouseButtonPress:
       if (m->button() == Qt::RightButton) {
