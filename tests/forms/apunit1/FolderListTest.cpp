@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include "FormFixture.h"
+#include "forms/common/BatchWindow.h"
 #include "jpegexif/Jpegexif.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
@@ -262,6 +263,40 @@ TEST_F(FolderList, NamesThatDifferOnlyInCaseAreEachTheirOwnRow) {
   EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("X.bmp"));
   EXPECT_EQ(ShownColour(), clRed);
   EXPECT_EQ(List()->currentRow(), 0);
+}
+
+TEST_F(FolderList, NamesThatAreNotUtf8AreOpenedDeletedAndHandedOnAsTheirBytes) {
+  // Latin-1 and Shift-JIS names, as archives and old disks bring them.
+  const std::string latin1 = "caf\xe9.bmp", sjis = "\x8e\xca\x90\x5e.bmp";  // café, 写真
+  Picture(latin1, clRed);
+  Picture(sjis, clBlue);
+  form->FillFileList(Pic(latin1));
+  ASSERT_EQ(List()->currentRow(), 0);
+  // Shown with replacement characters, never as the path.
+  EXPECT_EQ(List()->item(0)->text().toStdString(), "@" + Pic("caf\uFFFD.bmp"));
+  ClickRow(0);
+  EXPECT_TRUE(env.ui.Messages.empty()) << env.ui.Messages[0].Text;
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic(latin1));
+  EXPECT_EQ(ShownColour(), clRed);
+  ClickRow(1);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic(sjis));
+  EXPECT_EQ(ShownColour(), clBlue);
+
+  // The batch windows get the bytes too.
+  std::vector<std::string> handed;
+  env.ui.Modals.push_back([&](QDialog& d) {
+    handed = static_cast<TBatchWindow&>(d).FileList();
+    return int(mrCancel);
+  });
+  Control<QAction>(*form, "ToSmall")->trigger();
+  EXPECT_EQ(handed, (std::vector<std::string>{"@" + Pic(latin1), "@" + Pic(sjis)}));
+
+  // A delete moves the file itself to its backup name.
+  env.ui.Answers.push_back(mrOk);
+  Control<QAction>(*form, "Delete1")->trigger();
+  EXPECT_FALSE(files::FileExists(Pic(sjis)));
+  EXPECT_TRUE(files::FileExists(Pic("\x8e\xca\x90\x5e.b$$")));
+  EXPECT_TRUE(files::FileExists(Pic(latin1)));
 }
 
 TEST_F(FolderList, AClickOnAFolderMovesTheListAndKeepsThePicture) {
