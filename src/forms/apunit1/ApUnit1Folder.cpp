@@ -234,7 +234,7 @@ void TForm1::ShowFileCount() {
 
 void TForm1::FileList1Click(QObject*) {
   const int row = d->FileList1->currentRow();
-  if (row >= 0) {
+  if (row >= 0 && std::size_t(row) < d->Entries.size()) {
     const std::string entry = d->Entries[std::size_t(row)];
     const std::string path = entry.substr(std::min<std::size_t>(1, entry.size()), 999);
     if (!entry.empty() && entry[0] == '#') {
