@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "support/TestFiles.h"
+#include "support/TestSigner.h"
 
 namespace {
 
@@ -91,11 +92,13 @@ THttpReply RedirectTo(const std::string& location, int status) {
   return r;
 }
 
-void PublishNewerVersion(LoopbackHttpServer& server, const std::string& folder, const std::string& updater) {
+void PublishNewerVersion(LoopbackHttpServer& server, const std::string& folder, const std::string& updater,
+                         const TTestSigner& signer) {
   server.Route(folder + "version_info.dat",
                Answer("[Kestrelframe]\nVersion=2022.10.01\nURL=" + server.Url("/latest") + "\n"));
   server.Route("/latest", RedirectTo("/files/Kestrelframe_Update"));
   server.Route("/files/Kestrelframe_Update", Answer(updater));
+  server.Route("/files/Kestrelframe_Update.minisig", Answer(signer.Sign(updater)));
 }
 
 TTestCertificate::TTestCertificate() {

@@ -55,10 +55,12 @@ struct TTestCertificate {
 };
 
 class LoopbackHttpServer;
+class TTestSigner;
 
 // An update server: version 2022.10.01 in folder + "version_info.dat", its updater reached at
-// "/latest" through a redirect to "/files/Kestrelframe_Update".
-void PublishNewerVersion(LoopbackHttpServer& server, const std::string& folder, const std::string& updater);
+// "/latest" through a redirect to "/files/Kestrelframe_Update", signed by signer beside it.
+void PublishNewerVersion(LoopbackHttpServer& server, const std::string& folder, const std::string& updater,
+                         const TTestSigner& signer);
 
 class LoopbackHttpServer {
  public:

@@ -90,6 +90,8 @@ TUpdateResult CheckForUpdate(const std::string& currentVersion, const std::strin
                              THttpClient& http, TUpdateView& view, const TUpdateRules& rules) {
   const std::string versionUrl = VersionInfoUrl();
   TVersionInfo latest;
+  // A fresh start: no cancel of an earlier check is left over.
+  http.Disconnect();
   try {
     http.HandleRedirects = false;
     AwayFromWindow(http, wiHeld, [&] { latest = ParseVersionInfo(http.Get(versionUrl, kMaxVersionFileBytes)); });
