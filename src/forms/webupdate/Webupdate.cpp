@@ -66,9 +66,12 @@ TfmWebUpdate::TfmWebUpdate(const std::string& programFile, QWidget* parent)
 
 int TfmWebUpdate::RunUpdateCheck(const std::string& currentVersion, bool unattended) {
   setResult(urNothing);
-  qApp->installEventFilter(this);
+  struct Watch {
+    QObject* filter;
+    explicit Watch(QObject* f) : filter(f) { qApp->installEventFilter(filter); }
+    ~Watch() { qApp->removeEventFilter(filter); }
+  } watch(this);
   const int result = CheckForUpdate(currentVersion, programFile_, unattended, IdHTTP1, *this, Rules);
-  qApp->removeEventFilter(this);
   setResult(result);
   return result;
 }
@@ -106,8 +109,8 @@ void TfmWebUpdate::IdHTTP1WorkBegin(int64_t total) {
 }
 
 void TfmWebUpdate::IdHTTP1Work(int64_t done) {
+  // The window's events run during the download, so the bar paints itself.
   ProgressBar1->setValue(std::min(BarUnits(done, total_), ProgressBar1->maximum()));
-  if (isVisible()) ProgressBar1->repaint();
 }
 
 void TfmWebUpdate::ShowPanel() {
