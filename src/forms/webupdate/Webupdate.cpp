@@ -37,10 +37,7 @@ TfmWebUpdate::TfmWebUpdate(const std::string& programFile, QWidget* parent)
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setFixedHeight(18);
   ProgressBar1->setAccessibleName("ダウンロードの進み具合");
-  BitBtnAbort = new QPushButton(QStringLiteral("中止"), Panel1);
-  BitBtnAbort->setObjectName("BitBtnAbort");
-  BitBtnAbort->setAccessibleName("中止");
-  BitBtnAbort->setAccessibleDescription("ダウンロードを中止します");
+  BitBtnAbort = MakeButton<QPushButton>(Panel1, "BitBtnAbort", "中止", "ダウンロードを中止します");
   BitBtnAbort->setFixedSize(56, 22);
   BitBtnAbort->setAutoDefault(false);
   connect(BitBtnAbort, &QPushButton::clicked, this, [this] { BitBtnAbortClick(BitBtnAbort); });

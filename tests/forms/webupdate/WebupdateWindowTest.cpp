@@ -74,6 +74,7 @@ TEST_F(WebUpdateWindow, ABorderlessYellowPanelOnTop) {
   EXPECT_FALSE(window.ProgressBar1->isTextVisible());
   EXPECT_EQ(window.BitBtnAbort->text().toStdString(), "中止");
   EXPECT_EQ(window.BitBtnAbort->accessibleName().toStdString(), "中止");
+  EXPECT_EQ(window.BitBtnAbort->accessibleDescription(), window.BitBtnAbort->toolTip());
   EXPECT_FALSE(window.ProgressBar1->accessibleName().isEmpty());
   EXPECT_EQ(window.windowModality(), Qt::ApplicationModal);
   EXPECT_EQ(TUpdateRules().SelfUpdate, KESTREL_SELF_UPDATE != 0) << "the build's choice";
