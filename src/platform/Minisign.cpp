@@ -90,18 +90,33 @@ std::optional<TSignature> ParseSignature(const std::string& text) {
   return s;
 }
 
+// Reads both and checks that the signature is of a known kind and made with the key.
+TSignatureVerdict Read(const std::string& publicKey, const std::string& signature, std::optional<TPublicKey>& key,
+                       std::optional<TSignature>& sig) {
+  if (!Ready()) return svBadKey;
+  key = ParseKey(publicKey);
+  if (!key) return svBadKey;
+  sig = ParseSignature(signature);
+  if (!sig) return svMalformed;
+  if (sig->Alg[0] != 'E' || (sig->Alg[1] != 'd' && sig->Alg[1] != 'D')) return svUnknownAlgorithm;
+  if (sig->KeyId != key->KeyId) return svOtherKey;
+  return svGood;
+}
+
 }  // namespace
+
+TSignatureVerdict CheckMinisignKey(const std::string& publicKey, const std::string& signature) {
+  std::optional<TPublicKey> key;
+  std::optional<TSignature> sig;
+  return Read(publicKey, signature, key, sig);
+}
 
 TSignatureVerdict VerifyMinisign(const std::string& publicKey, const std::string& signature,
                                  std::span<const uint8_t> data) {
-  if (!Ready()) return svBadKey;
-  const std::optional<TPublicKey> key = ParseKey(publicKey);
-  if (!key) return svBadKey;
-  const std::optional<TSignature> sig = ParseSignature(signature);
-  if (!sig) return svMalformed;
-  const bool prehashed = sig->Alg[0] == 'E' && sig->Alg[1] == 'D';
-  if (!prehashed && !(sig->Alg[0] == 'E' && sig->Alg[1] == 'd')) return svUnknownAlgorithm;
-  if (sig->KeyId != key->KeyId) return svOtherKey;
+  std::optional<TPublicKey> key;
+  std::optional<TSignature> sig;
+  if (const TSignatureVerdict read = Read(publicKey, signature, key, sig); read != svGood) return read;
+  const bool prehashed = sig->Alg[1] == 'D';
 
   uint8_t hash[crypto_generichash_BYTES_MAX];
   std::span<const uint8_t> message = data;

@@ -18,6 +18,9 @@ enum TSignatureVerdict {
   svBadTrustedComment,  // the trusted comment was changed
 };
 
+// Before the signed file is at hand: svGood when signature can be read and was made with
+// publicKey, else why not (svBadKey, svMalformed, svUnknownAlgorithm, svOtherKey).
+TSignatureVerdict CheckMinisignKey(const std::string& publicKey, const std::string& signature);
 // Whether signature (the text of a .minisig file) signs data with publicKey.
 TSignatureVerdict VerifyMinisign(const std::string& publicKey, const std::string& signature,
                                  std::span<const uint8_t> data);

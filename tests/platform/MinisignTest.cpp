@@ -119,6 +119,9 @@ TEST(Minisign, SignaturesOfTheToolAndWhatSpoilsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(VerifyMinisign(c.key, c.signature, Bytes(c.data)), c.expected);
+    // Without the file, everything but the signatures themselves is known.
+    const bool needsTheFile = c.expected == svBadSignature || c.expected == svBadTrustedComment;
+    EXPECT_EQ(CheckMinisignKey(c.key, c.signature), needsTheFile ? svGood : c.expected);
   }
 }
 

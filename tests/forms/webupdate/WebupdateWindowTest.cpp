@@ -160,7 +160,7 @@ TEST_F(WebUpdateWindow, EscClosingOrAbortCancelsTheDownloadAndLeavesNothing) {
     bool cancelled = false;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (!cancelled && window.isVisible() && window.ProgressBar1->value() > 0) {
+      if (!cancelled && window.isVisible() && window.ProgressBar1->value() > 20000) {  // the updater is coming
         cancelled = true;
         c.cancel();
       }

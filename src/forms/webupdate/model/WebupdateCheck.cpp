@@ -59,6 +59,8 @@ TDownload DownloadUpdater(THttpClient& http, const std::string& location, bool h
   } catch (const THttpError& e) {
     return Failed(e, dlBadSignature);
   }
+  // A signature of no use to us spares the download.
+  if (CheckMinisignKey(UpdatePublicKey(), signature) != svGood) return dlBadSignature;
   files::TAtomicFile file(target);
   if (!file.Ok()) return dlNotFound;
   try {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -61,7 +62,8 @@ class UpdateCheck : public testing::Test {
     http.OnWorkBegin = [this](int64_t total) { Begins.push_back(total); };
     http.OnWork = [this](int64_t done) {
       Works.push_back(done);
-      if (cancelOnProgress && view.Events == std::vector<std::string>{"show"} && done > 0) http.Cancel();
+      // Past any signature's size: the updater itself is coming.
+      if (cancelOnProgress && view.Events == std::vector<std::string>{"show"} && done > 20000) http.Cancel();
     };
   }
   ~UpdateCheck() override {
@@ -348,12 +350,13 @@ TEST_F(UpdateCheck, OnlyASignedCompleteUpdaterOfAcceptableSizeAndTimeIsStarted) 
     std::function<void()> arrange;  // after PublishUpdater
     std::string message;
     TUpdateResult result;
+    bool fetchesUpdater = true;  // false: refused by its signature alone
   } cases[] = {
       {"unsigned", [&] { server.Route("/files/Kestrelframe_Update.minisig", Answer("gone", 404)); },
-       kBadSignatureMessage, urFailed},
+       kBadSignatureMessage, urFailed, false},
       {"signed by another key",
        [&] { server.Route("/files/Kestrelframe_Update.minisig", Answer(TTestSigner().Sign(script))); },
-       kBadSignatureMessage, urFailed},
+       kBadSignatureMessage, urFailed, false},
       {"signature of another file",
        [&] { server.Route("/files/Kestrelframe_Update.minisig", Answer(signer.Sign("#!/bin/sh\necho old\n"))); },
        kBadSignatureMessage, urFailed},
@@ -362,7 +365,7 @@ TEST_F(UpdateCheck, OnlyASignedCompleteUpdaterOfAcceptableSizeAndTimeIsStarted) 
        kBadSignatureMessage, urFailed},
       {"a page instead of a signature",
        [&] { server.Route("/files/Kestrelframe_Update.minisig", Answer("<html>Not here</html>")); },
-       kBadSignatureMessage, urFailed},
+       kBadSignatureMessage, urFailed, false},
       {"truncated file, announced so", [&] { server.Route("/files/Kestrelframe_Update", truncated); },
        kBadSignatureMessage, urFailed},
       {"truncated file, cut short",
@@ -389,7 +392,7 @@ TEST_F(UpdateCheck, OnlyASignedCompleteUpdaterOfAcceptableSizeAndTimeIsStarted) 
        },
        kCancelledMessage, urNothing},
       {"a key that cannot be read", [&] { setenv("KESTRELFRAME_UPDATE_KEY", "not a key", 1); }, kBadSignatureMessage,
-       urFailed},
+       urFailed, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -402,8 +405,14 @@ TEST_F(UpdateCheck, OnlyASignedCompleteUpdaterOfAcceptableSizeAndTimeIsStarted) 
     ui.Messages.clear();
     view.Events.clear();
     ui.Answers = {mrYes};
+    const std::size_t requestsBefore = server.Requests().size();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Run(), c.result);
+    const auto requests = server.Requests();
+    const bool fetched = std::any_of(requests.begin() + long(requestsBefore), requests.end(), [](const THttpRequest& r) {
+      return r.Method == "GET" && r.Path == "/files/Kestrelframe_Update";
+    });
+    EXPECT_EQ(fetched, c.fetchesUpdater);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{kQuestion, c.message}));
     EXPECT_EQ(view.Events, (std::vector<std::string>{"show", "hide"}));
