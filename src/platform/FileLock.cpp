@@ -28,7 +28,8 @@ TFileLock::TResult TFileLock::TryTake(const std::string& name, std::string* erro
       if (why == EAGAIN || why == EACCES) return Held;
       return fail();
     }
-    struct stat locked {}, named {};
+    struct stat locked {};
+    struct stat named {};
     if (fstat(fd, &locked) == 0 && stat(name.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
         locked.st_ino == named.st_ino) {
       name_ = name;

@@ -159,8 +159,8 @@ TEST(RenameToShotDate, SaysWhyAPhotoKeptItsName) {
   const std::string taken = "撮影日時の名前 20080926-112233.jpg ～ 20080926-112233z.jpg はすべて使われています。";
   struct Case {
     const char* name;
-    int namesTaken;     // of the 27, from the first
-    bool readOnly;      // the folder
+    int namesTaken;      // of the 27, from the first
+    bool readOnly;       // the folder
     std::string reason;  // "" when there is none
   };
   const std::string refused = geteuid() == 0 ? std::strerror(EPERM) : std::strerror(EACCES);

@@ -14,8 +14,10 @@ bool Keep(const char* name, std::string& value) {
 }
 
 void Restore(const char* name, bool had, const std::string& value) {
-  if (had) setenv(name, value.c_str(), 1);
-  else unsetenv(name);
+  if (had)
+    setenv(name, value.c_str(), 1);
+  else
+    unsetenv(name);
 }
 
 }  // namespace
@@ -43,7 +45,8 @@ std::vector<std::string> ScopedTrash::Infos() const {
 std::string ScopedTrash::OriginalPath(const std::string& name) const {
   std::istringstream info(ReadText(Path() + "/info/" + name + ".trashinfo"));
   for (std::string line; std::getline(info, line);)
-    if (line.rfind("Path=", 0) == 0) return QByteArray::fromPercentEncoding(QByteArray::fromStdString(line.substr(5))).toStdString();
+    if (line.rfind("Path=", 0) == 0)
+      return QByteArray::fromPercentEncoding(QByteArray::fromStdString(line.substr(5))).toStdString();
   return {};
 }
 

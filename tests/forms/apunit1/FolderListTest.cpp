@@ -378,8 +378,9 @@ TEST_F(FolderList, DeletingTwoPicturesThatShareABackupNameKeepsTheFirstInTheTras
       env.ui.Answers.push_back(mrOk);
       Control<QAction>(*form, "Delete1")->trigger();
     }
-    EXPECT_EQ(env.ui.MessageTexts(), (std::vector<std::string>{std::string(c.first) + "を削除します．\nよろしいですか？",
-                                                               std::string(c.second) + "を削除します．\nよろしいですか？"}));
+    EXPECT_EQ(env.ui.MessageTexts(),
+              (std::vector<std::string>{std::string(c.first) + "を削除します．\nよろしいですか？",
+                                        std::string(c.second) + "を削除します．\nよろしいですか？"}));
     EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{c.backup});
     EXPECT_EQ(ReadAll(dir.File(c.backup)), secondBytes);
     ASSERT_EQ(trash.Files(), std::vector<std::string>{c.backup});
@@ -395,10 +396,11 @@ TEST_F(FolderList, ADeleteThatFailsSaysWhyAndKeepsThePicture) {
     std::function<std::unique_ptr<ReadOnlyGuard>(const ScopedTrash&)> arrange;
     std::string reason;  // our words after the picture's name; the system's follow
   };
-  const std::string rename = "p.j$$ に名前を変えられません。\n", trashing = "古いバックアップ p.j$$ をごみ箱に移せません。\n";
+  const std::string rename = "p.j$$ に名前を変えられません。\n",
+                    trashing = "古いバックアップ p.j$$ をごみ箱に移せません。\n";
   const Case cases[] = {
-      {"a read-only folder", false, [&](const ScopedTrash&) { return std::make_unique<ReadOnlyGuard>(env.pictures.Path()); },
-       rename},
+      {"a read-only folder", false,
+       [&](const ScopedTrash&) { return std::make_unique<ReadOnlyGuard>(env.pictures.Path()); }, rename},
       {"a read-only folder with an older backup", true,
        [&](const ScopedTrash&) { return std::make_unique<ReadOnlyGuard>(env.pictures.Path()); }, trashing},
       {"the backup name is a folder", false,
