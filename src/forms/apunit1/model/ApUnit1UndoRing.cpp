@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -33,15 +32,16 @@ void DeleteSlotFiles(const std::string& folder, uint32_t runId) {
     if (!f.Directory && files::FileExists(folder + f.Name)) files::DeleteFile(folder + f.Name);
 }
 
-// The run id in the name of a slot file or lock file ("Undo" + eight hexadecimal digits +
-// "_….$x$" or ".lock"); nullopt for any other name.
+// The run id in the name of a slot file or lock file ("Undo" + eight upper-case hexadecimal
+// digits + "_….$x$" or ".lock"); nullopt for any other name.
 std::optional<uint32_t> RunIdOf(const std::string& name) {
   if (name.size() < 13 || name.compare(0, 4, "Undo") != 0) return std::nullopt;
   uint32_t id = 0;
   for (std::size_t i = 4; i < 12; ++i) {
     const char c = name[i];
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    id = id << 4 | uint32_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::toupper(c) - 'A' + 10));
+    if (c >= '0' && c <= '9') id = id << 4 | uint32_t(c - '0');
+    else if (c >= 'A' && c <= 'F') id = id << 4 | uint32_t(c - 'A' + 10);
+    else return std::nullopt;
   }
   const std::string rest = name.substr(12);
   const bool slot = rest[0] == '_' && rest.size() >= 5 && rest.compare(rest.size() - 4, 4, ".$x$") == 0;

@@ -340,8 +340,8 @@ TEST(UndoRunFiles, TheFilesOfRunsNoLongerAliveAreRemovedAtTheNextStart) {
   // Left behind: the killed run's files, and a run of an older version that made no lock file.
   WriteText(dir.File("Undo00000300_001.$x$"), "older version");
   // Not a run's file.
-  const std::vector<std::string> others = {"Undo00000100_x.txt", "Undo0000010G_001.$x$", "Other_001.$x$",
-                                           "Undo00000100.lock.txt"};
+  const std::vector<std::string> others = {"Undo00000100_x.txt", "Undo0000010G_001.$x$", "Undo0000010a_001.$x$",
+                                           "Other_001.$x$", "Undo00000100.lock.txt"};
   for (const std::string& f : others) WriteText(dir.File(f), "other");
   ASSERT_TRUE(files::CreateDir(dir.File("Undo00000400_001.$x$")));
   for (const char* f : {"Undo00000100_001.$x$", "Undo00000100_002.$x$", "Undo00000100.lock"})
