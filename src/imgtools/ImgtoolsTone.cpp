@@ -120,9 +120,10 @@ IMGTOOLS_AVX2 inline __m256i Lookup8(const uint32_t* t, __m256i Y) {
 }
 
 // The portable row's arithmetic on eight pixels, B and R side by side as the 16-bit halves of a
-// pixel's lane. With s = s1 · 2^16 + s0 (s1 ≤ 255), ⌊|d| · s / 2^16⌋ = |d| · s1 + ⌊|d| · s0 / 2^16⌋;
-// everything fits 16 bits, since |dR'|, |dB'| ≤ 3570 and |5 dR' + 2 dB'| < 2^14. Packing with
-// unsigned saturation is the clamp to 0 … 255; the fourth byte is put back from the pixel.
+// pixel's lane. With s = s1 · 2^16 + s0 (s1 ≤ 255), ⌊|d| · s / 2^16⌋ = |d| · s1 + ⌊|d| · s0 / 2^16⌋.
+// Everything fits 16 bits: s ≤ 255 · 2^16 / Y and 2B, 5R < 16 (Y + 1) give |dB'| ≤ 3570,
+// |dR'| ≤ 1275 and |5 dR' + 2 dB'| < 2^14. Packing with unsigned saturation is the clamp to
+// 0 … 255; the fourth byte is put back from the pixel.
 IMGTOOLS_AVX2 void Avx2ContrastRow(uint32_t* p, int n, const uint32_t* entry) {
   const __m256i lowBR = _mm256_set1_epi32(0x00FF00FF), xByte = _mm256_set1_epi32(int(0xFF000000u));
   const __m256i weightsBR = _mm256_set1_epi32(5 << 16 | 2), ninth = _mm256_set1_epi16(short(kNinth));
