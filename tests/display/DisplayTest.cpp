@@ -303,13 +303,15 @@ TEST_F(Display, AltHeldAroundTheCurveButtonPreviewsTheWholePicture) {
   } cases[] = {{"no key held: the frame's part", false, false}, {"Alt held: the whole picture", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::vector<std::string> windows;
     {
+      // Held until the window is up: a slow program reads the key when it handles the click.
       std::unique_ptr<HeldKey> alt;
       if (c.alt) alt = std::make_unique<HeldKey>("alt");
       // "色あい調整..." on the left panel, below the effects.
       Xdotool("mousemove --window " + main + " 65 582 click 1");
+      windows = program.Windows("^fmEffect$", true);
     }
-    const auto windows = program.Windows("^fmEffect$", true);
     ASSERT_EQ(windows.size(), 1u);
     std::this_thread::sleep_for(500ms);
     EXPECT_GT(PixelsOfColour(windows[0], kLeft), 0);
