@@ -4,8 +4,10 @@
 #include <QTranslator>
 #include <QMessageBox>
 #include <exception>
+#include <iostream>
 
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/model/ApUnit1CommandLine.h"
 #include "platform/Canvas.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/QtUi.h"
@@ -27,6 +29,8 @@ class TApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help and --version need no display.
+  if (const auto status = AnswerInfoOptions({argv + 1, argv + argc}, std::cout)) return *status;
   TApplication app(argc, argv);
   // Named for the desktop without a display name: X11 window managers would see every caption
   // with the display name appended to it.
@@ -41,7 +45,12 @@ int main(int argc, char** argv) {
   try {
     TStartup startup;
     startup.ProgramFile = QCoreApplication::applicationFilePath().toStdString();
-    for (int i = 1; i < argc; ++i) startup.Args.push_back(argv[i]);
+    TStartArguments start = ReadStartArguments({argv + 1, argv + argc});
+    if (!start.Error.empty()) {
+      std::cerr << start.Error;
+      return 2;
+    }
+    startup.Args = std::move(start.Args);
     TForm1 Form1(startup);
     Form1.CreateToolWindows();
     Form1.show();

@@ -9,6 +9,10 @@
 // The format an extension names (".BMP", ".JPG", ".JPEG", ".GIF" in any case); none otherwise.
 enum class PictureFormat { None, Bmp, Jpeg, Gif };
 PictureFormat PictureFormatOf(const std::string& fileName);
+// The name a user knows the format by ("JPEG"); "" for none.
+std::string PictureFormatName(PictureFormat format);
+// Every format the program reads, for messages: "BMP、JPEG、GIF".
+std::string ReadableFormatNames();
 
 // Replaces bmp by the picture (32-bit; 0 x 0 when nothing was decoded) and fills info: EXIF
 // fields of a JPEG (with its thumbnail as ReadExifInfo gives it, when a thumbnail bitmap is

@@ -50,6 +50,12 @@ std::string ShotDateFromName(const std::string& name) {
   return text;
 }
 
+// The formats the program reads, in the order messages name them.
+constexpr struct {
+  PictureFormat format;
+  const char* name;
+} kReadFormats[] = {{PictureFormat::Bmp, "BMP"}, {PictureFormat::Jpeg, "JPEG"}, {PictureFormat::Gif, "GIF"}};
+
 [[noreturn]] void CannotSave(const std::string& why) { throw std::runtime_error("保存できません: " + why); }
 
 }  // namespace
@@ -60,6 +66,18 @@ PictureFormat PictureFormatOf(const std::string& fileName) {
   if (ext == ".GIF") return PictureFormat::Gif;
   if (ext == ".BMP") return PictureFormat::Bmp;
   return PictureFormat::None;
+}
+
+std::string PictureFormatName(PictureFormat format) {
+  for (const auto& f : kReadFormats)
+    if (f.format == format) return f.name;
+  return {};
+}
+
+std::string ReadableFormatNames() {
+  std::string names;
+  for (const auto& f : kReadFormats) names += (names.empty() ? "" : "、") + std::string(f.name);
+  return names;
 }
 
 std::string FileTimeShotDate(const TDateTime& t) {

@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
-#include <strings.h>
 
 #include "designassist/Designassist.h"
 #include "forms/apunit1/ApUnit1.h"
 #include "forms/apunit1/ApUnit1Private.h"
+#include "forms/apunit1/model/ApUnit1CommandLine.h"
 #include "forms/apunit1/model/ApUnit1DataFolder.h"
 #include "forms/apunit1/model/ApUnit1Pictures.h"
 #include "forms/apunit1/model/ApUnit1Settings.h"
@@ -31,11 +31,6 @@
 #include "platform/widgets/PaintBox.h"
 
 namespace {
-// An existing file is a picture to open even when its path begins like a switch ("/data/…", "/usr/…").
-bool StartsWithSwitch(const std::string& arg, const char* sw) {
-  return arg.size() >= 2 && strncasecmp(arg.c_str(), sw, 2) == 0 && !files::FileExists(arg);
-}
-
 bool IsMessageBox(const QWindow* w) {
   for (QWidget* top : QApplication::topLevelWidgets())
     if (top->windowHandle() == w) return qobject_cast<QMessageBox*>(top) != nullptr;
@@ -105,7 +100,12 @@ void TForm1::FormCreate() {
   std::string name;
   if (!TheUi().Modifiers().Ctrl) {
     name = d->Work.Names().CurrentFileName;
-    if (!d->Startup.Args.empty()) name = files::FileExists(d->Startup.Args[0]) ? d->Startup.Args[0] : std::string();
+    if (!d->Startup.Args.empty()) {
+      name = files::FileExists(d->Startup.Args[0]) ? d->Startup.Args[0] : std::string();
+      // A name that leads nowhere is said, not passed over with the start picture.
+      if (const std::string problem = StartArgumentProblem(d->Startup.Args[0]); !problem.empty())
+        TheUi().MessageBox(mtError, mbOK, problem);
+    }
     // A picture that cannot be read is reported and forgotten, so that a later save cannot
     // write the start picture over it.
     std::optional<TLoadedPicture> loaded;

@@ -113,13 +113,20 @@ TEST(Startup, CommandLineOrSettingsPictureIsOpenedUnlessCtrlIsHeld) {
     bool ctrl;
     std::string current;  // CurrentFileName afterwards
     int width;            // of the working image
+    std::string message;  // what the user is told, "" for nothing
   } cases[] = {
-      {"the command line wins", {fromArgs}, fromSettings, false, fromArgs, 40},
-      {"without arguments the settings' picture reopens", {}, fromSettings, false, fromSettings, 30},
-      {"a named file that does not exist drops the remembered one", {env.pictures.File("gone.bmp")}, fromSettings,
-       false, "", 420},
-      {"Ctrl keeps the start picture and the settings' name", {fromArgs}, fromSettings, true, fromSettings, 420},
-      {"Ctrl keeps even a name that does not exist", {}, "/nowhere/x.jpg", true, "/nowhere/x.jpg", 420},
+      {"the command line wins", {fromArgs}, fromSettings, false, fromArgs, 40, ""},
+      {"without arguments the settings' picture reopens", {}, fromSettings, false, fromSettings, 30, ""},
+      {"a named file that does not exist is said and drops the remembered one",
+       {env.pictures.File("gone.bmp")},
+       fromSettings,
+       false,
+       "",
+       420,
+       "画像ファイル「" + env.pictures.File("gone.bmp") + "」が見つかりません。名前と場所を確かめてください。"},
+      {"Ctrl keeps the start picture and the settings' name", {fromArgs}, fromSettings, true, fromSettings, 420, ""},
+      {"Ctrl keeps even a name that does not exist", {}, "/nowhere/x.jpg", true, "/nowhere/x.jpg", 420, ""},
+      {"a remembered name that does not exist is dropped silently", {}, "/nowhere/x.jpg", false, "", 420, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,7 +137,14 @@ TEST(Startup, CommandLineOrSettingsPictureIsOpenedUnlessCtrlIsHeld) {
     EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + c.current);
     EXPECT_EQ(form->Work().Bitmap().Width(), c.width);
     EXPECT_FALSE(Control<QToolButton>(*form, "CmdUnDo")->isEnabled());
-    EXPECT_TRUE(env.ui.Messages.empty());
+    if (c.message.empty()) {
+      EXPECT_TRUE(env.ui.Messages.empty());
+    } else {
+      ASSERT_EQ(env.ui.Messages.size(), 1u);
+      EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
+      EXPECT_EQ(env.ui.Messages[0].Text, c.message);
+    }
+    env.ui.Messages.clear();
   }
 }
 
