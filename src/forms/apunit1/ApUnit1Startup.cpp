@@ -69,9 +69,11 @@ void TForm1::FormCreate() {
     return;
   }
 
-  // A folder of its own under the user's data home, else the program's folder.
+  // A folder of its own under the user's data home, made for a new account.
   d->ExeBaseName = ExeBaseNameOf(d->Startup.ProgramFile);
-  d->DataFolder = ChooseDataFolder(d->Startup.ProgramFile, DataHome());
+  std::string dataFolderProblem;
+  d->DataFolder = ChooseDataFolder(d->Startup.ProgramFile, DataHome(), &dataFolderProblem);
+  if (!dataFolderProblem.empty()) TheUi().MessageBox(mtWarning, mbOK, dataFolderProblem);
   files::SetCurrentDir(d->DataFolder);
   d->Thumbs.InitThumbs();
 

@@ -85,11 +85,46 @@ TEST(Startup, AnotherProgramNameGetsItsOwnFolderAndSettings) {
   EXPECT_NE(ReadText(env.SettingsFor("kestrel-copy")).find("D_WIDTH=320"), std::string::npos);
 }
 
-TEST(Startup, ProgramFolderIsUsedWithoutADataHome) {
+TEST(Startup, ANewAccountsDataHomeIsMade) {
   FormEnv env;
-  setenv("XDG_DATA_HOME", (env.dataHome.Path() + "/missing").c_str(), 1);
+  const std::string missing = env.dataHome.Path() + "/new/.local/share";
+  setenv("XDG_DATA_HOME", missing.c_str(), 1);
   auto form = env.Start();
-  EXPECT_EQ(form->DataFolder(), env.programDir.Path() + "/");
+  EXPECT_EQ(form->DataFolder(), missing + "/TARNLIB/kestrelframe/");
+  EXPECT_TRUE(env.ui.Messages.empty());
+  form->close();
+  EXPECT_TRUE(files::FileExists(missing + "/TARNLIB/kestrelframe/kestrelframe.INI"));
+}
+
+TEST(Startup, WithoutADataHomeOnlyACopyOfItsOwnUsesTheProgramsFolder) {
+  FormEnv env;
+  TempDir tmp;
+  const std::string home = getenv("HOME") ? getenv("HOME") : "";
+  const char* oldTmp = getenv("TMPDIR");
+  const std::string tmpBefore = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", tmp.Path().c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  {
+    SCOPED_TRACE("a copy of its own: its folder, as always");
+    auto form = env.Start();
+    EXPECT_EQ(form->DataFolder(), env.programDir.Path() + "/");
+    EXPECT_TRUE(env.ui.Messages.empty());
+  }
+  {
+    SCOPED_TRACE("installed in a bin folder: a temporary folder, and the user is told");
+    files::CreateDir(env.programDir.File("bin"));
+    auto form = env.Start({}, "bin/kestrelframe");
+    EXPECT_EQ(form->DataFolder().rfind(tmp.Path() + "/kestrelframe-", 0), 0u) << form->DataFolder();
+    ASSERT_EQ(env.ui.Messages.size(), 1u);
+    EXPECT_EQ(env.ui.Messages[0].Kind, mtWarning);
+    EXPECT_NE(env.ui.Messages[0].Text.find(form->DataFolder()), std::string::npos) << env.ui.Messages[0].Text;
+    form->close();
+    EXPECT_TRUE(FileNamesIn(env.programDir.File("bin")).empty());
+  }
+  setenv("HOME", home.c_str(), 1);
+  if (oldTmp) setenv("TMPDIR", tmpBefore.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 TEST(Startup, CommandLineOrSettingsPictureIsOpenedUnlessCtrlIsHeld) {
