@@ -80,6 +80,13 @@ std::string ReadableFormatNames() {
   return names;
 }
 
+std::string NoPictureText(const std::string& fileName) {
+  const std::string head = fileName + "\nは画像として読み込めません。";
+  const PictureFormat format = PictureFormatOf(fileName);
+  if (format == PictureFormat::None) return head + "読み込めるのは " + ReadableFormatNames() + " の画像ファイルです。";
+  return head + PictureFormatName(format) + " の画像が入っていません。拡張子がファイルの中身と合っているか確かめてください。";
+}
+
 std::string FileTimeShotDate(const TDateTime& t) {
   const QLocale locale = QLocale::system();
   const QDateTime when(QDate(t.Year, t.Month, t.Day), QTime(t.Hour, t.Minute, t.Second));

@@ -200,11 +200,17 @@ TEST(Startup, APictureTheCodecRejectsIsReportedInJapaneseNamingTheFile) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
-    const char* detail;  // the codec's own text, after the sentence
+    const char* detail;  // what is wrong and what to do, then the codec's own text
   } cases[] = {
-      {"x.jpg", ReadAll(TestData("jpeg/history/testorig12.jpg")), "JPEG: Unsupported JPEG data precision 12"},
-      {"x.gif", {'G', 'I', 'F', '8', '9', 'a', 1}, "GIF: No screen descriptor detected"},
-      {"x.bmp", {'B', 'M', 1, 2, 3}, "BMP: ファイルが短すぎます"},
+      {"x.jpg", ReadAll(TestData("jpeg/history/testorig12.jpg")),
+       "この種類の JPEG には対応していません。ほかのプログラムで開いて、通常の JPEG で保存し直してください。\n"
+       "（libjpeg: Unsupported JPEG data precision 12）"},
+      {"x.gif", {'G', 'I', 'F', '8', '9', 'a', 1},
+       "GIF のデータが壊れているか、途中で切れています。元のファイルをもう一度コピーするか、"
+       "ほかのプログラムで開けるか確かめてください。\n（giflib: No screen descriptor detected）"},
+      {"x.bmp", {'B', 'M', 1, 2, 3},
+       "BMP のデータが壊れているか、途中で切れています。元のファイルをもう一度コピーするか、"
+       "ほかのプログラムで開けるか確かめてください。\n（ファイルが短すぎます）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
