@@ -9,6 +9,7 @@
 #include "forms/apunit1/ApUnit1.h"
 #include "forms/apunit1/model/ApUnit1CommandLine.h"
 #include "platform/Canvas.h"
+#include "platform/widgets/Accessibility.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/QtUi.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   QTranslator qtTexts;
   if (qtTexts.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) app.installTranslator(&qtTexts);
   InstallFontSubstitutions();
+  InstallAccessibility();
   QtUi ui;
   SetUi(&ui);
   try {

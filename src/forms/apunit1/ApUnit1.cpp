@@ -113,6 +113,8 @@ void TForm1::BuildLayout() {
 
   d->PaintBox1 = new TPaintBox;
   d->PaintBox1->setObjectName("PaintBox1");
+  d->PaintBox1->setAccessibleName("画像");
+  d->PaintBox1->setAccessibleDescription("左ドラッグで切り出し枠を描き、枠の中の右ドラッグで枠を動かします");
   d->PaintBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   d->PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
   d->PaintBox1->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { PaintBox1MouseDown(b, x, y); };
@@ -143,6 +145,7 @@ void TForm1::BuildLayout() {
   bottom->setContentsMargins(8, 2, 8, 2);
   d->lbPictureSize = new QLabel(d->PnlBottom);
   d->lbPictureSize->setObjectName("lbPictureSize");
+  d->lbPictureSize->setAccessibleDescription("画像のサイズ、切り出し範囲、撮影日時");
   bottom->addWidget(d->lbPictureSize, 1);
   auto* homePage = new TClickLabel(d->PnlBottom);
   homePage->setObjectName("lbHomePage");
@@ -155,6 +158,7 @@ void TForm1::BuildLayout() {
     *label = new QLabel(QString(name) + "000", d->PnlBottom);
     (*label)->setObjectName(QString("Lb") + name);
     (*label)->setFont(QFont("ＭＳ ゴシック"));
+    (*label)->setAccessibleDescription("マウスポインターの下の色");
     bottom->addWidget(*label);
   }
   rows->addWidget(d->PnlBottom);
@@ -266,18 +270,19 @@ void TForm1::BuildCutPanel() {
   group->setGeometry(6, 2, 117, 18);
   d->BtnSrcCutSize = MakeButton<TSpeedButton>(d->Panel3, "BtnSrcCutSize", "切取サイズ比...", "切り出しサイズ入力");
   d->BtnSrcCutSize->setGeometry(4, 20, 121, 26);
-  auto sizeLabel = [this](const char* name, int y, void (TForm1::*handler)(QObject*)) {
+  auto sizeLabel = [this](const char* name, const char* description, int y, void (TForm1::*handler)(QObject*)) {
     auto* l = new TClickLabel(d->Panel3);
     l->setObjectName(name);
     l->setGeometry(4, y, 117, 17);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setAccessibleDescription(description);
     connect(l, &TClickLabel::clicked, this, Handler(this, handler, l));
     return l;
   };
-  d->lbSrcCutSize = sizeLabel("lbSrcCutSize", 47, &TForm1::lbSrcCutSizeClick);
+  d->lbSrcCutSize = sizeLabel("lbSrcCutSize", "切り取りサイズ比（クリックで解除）", 47, &TForm1::lbSrcCutSizeClick);
   d->BtnDstCutSize = MakeButton<TSpeedButton>(d->Panel3, "BtnDstCutSize", "切取後サイズ...", "切り出しサイズ入力");
   d->BtnDstCutSize->setGeometry(4, 66, 121, 26);
-  d->lbDstCutSize = sizeLabel("lbDstCutSize", 93, &TForm1::lbDstCutSizeClick);
+  d->lbDstCutSize = sizeLabel("lbDstCutSize", "切り取り後のサイズ（クリックで解除）", 93, &TForm1::lbDstCutSizeClick);
   d->CmdCutExec = MakeButton<TSpeedButton>(d->Panel3, "CmdCutExec", "切取りの実行", "切り出しの実行(Enter)");
   d->CmdCutExec->setGeometry(4, 114, 121, 32);
   connect(d->BtnSrcCutSize, &QToolButton::clicked, this, Handler(this, &TForm1::BtnSrcCutSizeClick, d->BtnSrcCutSize));
@@ -308,7 +313,7 @@ void TForm1::BuildMenus() {
   d->N14 = d->File1->addMenu("開き直す");
   d->N14->setObjectName("N14");
   for (int i = 0; i < 10; ++i) {
-    d->ReopenItems[i] = d->N14->addAction(QString());
+    d->ReopenItems[i] = d->N14->addAction("（空き）");
     d->ReopenItems[i]->setObjectName(QString("fmenu%1").arg(i));
     d->ReopenItems[i]->setVisible(false);
     connect(d->ReopenItems[i], &QAction::triggered, this, Handler(this, &TForm1::fmenu0Click, d->ReopenItems[i]));
@@ -349,7 +354,9 @@ void TForm1::BuildMenus() {
 void TForm1::SyncReopenMenu() {
   for (int i = 0; i < 10; ++i) {
     const TReopenItem& item = d->Reopen.Items[i];
-    d->ReopenItems[i]->setText(QString::fromStdString(item.Caption).replace('&', "&&"));
+    // A hidden item is still read by screen readers: as an unused place, not as a blank.
+    d->ReopenItems[i]->setText(item.Visible ? QString::fromStdString(item.Caption).replace('&', "&&")
+                                            : QString("（空き）"));
     d->ReopenItems[i]->setVisible(item.Visible);
     d->ReopenItems[i]->setEnabled(item.Enabled);
   }
