@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScreen>
 #include <QPrinter>
 #include <QSplitter>
 #include <QToolButton>
@@ -29,6 +30,10 @@
 #include "platform/widgets/SpeedButton.h"
 
 namespace {
+// The client area as designed; the window opens at it where the screen has room.
+constexpr int kClientWidth = 1213, kClientHeight = 874;
+constexpr int kMinRowsHeight = 68;  // a row of the folder list
+
 // A button showing a glyph only; screen readers know it by the command's name.
 QToolButton* MakeGlyphButton(QWidget* parent, const char* name, TToolGlyph glyph, const char* spoken,
                              const char* hint) {
@@ -77,8 +82,7 @@ const TBitmap& TForm1::HourGlassPicture() const { return d->ImgHourGlass; }
 QPrinter& TForm1::Printer() { return *d->Printer; }
 
 void TForm1::BuildLayout() {
-  setMinimumSize(1024, 720);
-  resize(1213, 874);
+  resize(kClientWidth, kClientHeight);
   auto* central = new QWidget(this);
   central->setAutoFillBackground(true);
   setCentralWidget(central);
@@ -130,12 +134,13 @@ void TForm1::BuildLayout() {
   d->SplitterRight->setHandleWidth(4);
   d->SplitterRight->addWidget(d->PaintBox1);
   d->PnlRight = MakePanel(d->SplitterRight, "PnlRight", clSilver);
-  d->PnlRight->setMinimumWidth(2);
+  // Lower than its rows when the window is: the list then shows fewer of them.
+  d->PnlRight->setMinimumSize(2, 2 * kMinRowsHeight);
   d->PnlRight->setMaximumWidth(320);
   d->SplitterRight->addWidget(d->PnlRight);
   d->SplitterRight->setStretchFactor(0, 1);
   d->SplitterRight->setStretchFactor(1, 0);
-  d->SplitterRight->setSizes({1213 - 129 - 4 - 246, 246});  // the view's share is only a start: it takes the rest
+  d->SplitterRight->setSizes({kClientWidth - 129 - 4 - 246, 246});  // the view's share is only a start: it takes the rest
   middle->addWidget(d->SplitterRight, 1);
   rows->addLayout(middle, 1);
 
@@ -162,6 +167,14 @@ void TForm1::BuildLayout() {
     bottom->addWidget(*label);
   }
   rows->addWidget(d->PnlBottom);
+}
+
+void TForm1::FitToScreen() {
+  // The command panel keeps every control in place; the view and the folder list give way.
+  d->Panel3->setMinimumHeight(d->Panel3->childrenRect().bottom() + 4);
+  const QRect room = screen()->availableGeometry();
+  resize(std::min(kClientWidth, room.width()), std::min(kClientHeight, room.height()));
+  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TForm1::BuildToolBar() {

@@ -57,7 +57,7 @@ bool TForm1::DownloadMode() const {
 std::string TForm1::SettingsFileName() const { return d->DataFolder + d->ExeBaseName + ".INI"; }
 
 void TForm1::FormCreate() {
-  setWindowState(windowState() | Qt::WindowMaximized);
+  FitToScreen();
   // The data folder becomes the working folder below: a picture named relative to where the
   // program was started is named in full first.
   for (std::string& arg : d->Startup.Args)
