@@ -70,6 +70,17 @@ std::vector<pid_t> Running(const std::string& program) {
   return found;
 }
 
+// The one process of program started within five seconds; fails the test otherwise.
+pid_t Started(const std::string& program) {
+  std::vector<pid_t> started;
+  for (int i = 0; i < 100 && started.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    started = Running(program);
+  }
+  EXPECT_EQ(started.size(), 1u) << "no " << program << " was started";
+  return started.size() == 1 ? started[0] : 0;
+}
+
 class Installed : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -157,15 +168,11 @@ TEST_F(Installed, GLibOffersTheEntryForPicturesAndStartsTheProgram) {
                                         Quote(picture) + " >/dev/null 2>&1"),
              &status);
   EXPECT_EQ(status, 0);
-  std::vector<pid_t> started;
-  for (int i = 0; i < 100 && started.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    started = Running(program);
-  }
-  ASSERT_EQ(started.size(), 1u) << "gio launch started no " << program;
-  const std::string cmdline = ReadText("/proc/" + std::to_string(started[0]) + "/cmdline");
+  const pid_t started = Started(program);
+  ASSERT_NE(started, 0);
+  const std::string cmdline = ReadText("/proc/" + std::to_string(started) + "/cmdline");
   EXPECT_NE(cmdline.find(picture), std::string::npos) << cmdline;
-  kill(started[0], SIGKILL);
+  kill(started, SIGKILL);
 }
 
 TEST_F(Installed, TheDesktopCachesAreRefreshed) {
@@ -242,13 +249,9 @@ TEST(InstalledElsewhere, UnderAPrefixWithABlankTheEntryStillStartsTheProgram) {
   const std::string program = prefix + "/bin/kestrelframe";
   RunCommand(AsDesktopUser(home.Path(), "gio launch " + Quote(entry) + " >/dev/null 2>&1"), &status);
   EXPECT_EQ(status, 0);
-  std::vector<pid_t> started;
-  for (int i = 0; i < 100 && started.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    started = Running(program);
-  }
-  ASSERT_EQ(started.size(), 1u);
-  kill(started[0], SIGKILL);
+  const pid_t started = Started(program);
+  ASSERT_NE(started, 0);
+  kill(started, SIGKILL);
 }
 
 TEST(InstalledElsewhere, UninstallRemovesWhatTheInstallPutThere) {
