@@ -14,14 +14,21 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "FormFixture.h"
+#include "forms/common/BatchWindow.h"
 #include "jpegexif/Jpegexif.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
 #include "support/PictureHelpers.h"
+#include "support/Trash.h"
 
 namespace {
 
@@ -38,6 +45,7 @@ class FolderList : public testing::Test {
     Control<QTimer>(*form, "Timer100")->stop();
   }
 
+  QListWidget* List() const { return Control<QListWidget>(*form, "FileList1"); }
   std::string Dir() const { return env.pictures.Path() + "/"; }
   std::string Pic(const std::string& name) const { return Dir() + name; }
 
@@ -59,33 +67,33 @@ class FolderList : public testing::Test {
 
   std::vector<std::string> Items() const {
     std::vector<std::string> v;
-    for (int i = 0; i < Control<QListWidget>(*form, "FileList1")->count(); ++i)
-      v.push_back(Control<QListWidget>(*form, "FileList1")->item(i)->text().toStdString());
+    for (int i = 0; i < List()->count(); ++i)
+      v.push_back(List()->item(i)->text().toStdString());
     return v;
   }
   std::string Count() const { return Control<QLabel>(*form, "lbFileSu")->text().toStdString(); }
   QRect RowRect(int row) const {
-    return Control<QListWidget>(*form, "FileList1")
-        ->visualItemRect(Control<QListWidget>(*form, "FileList1")->item(row));
+    return List()
+        ->visualItemRect(List()->item(row));
   }
   void ClickRow(int row, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(Control<QListWidget>(*form, "FileList1")->viewport(), button, Qt::NoModifier,
+    QTest::mouseClick(List()->viewport(), button, Qt::NoModifier,
                       RowRect(row).center());
   }
   void PressOnList(int key) {
-    Control<QListWidget>(*form, "FileList1")->setFocus();
-    QTest::keyClick(Control<QListWidget>(*form, "FileList1"), Qt::Key(key));
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key(key));
   }
   // Lists the folder of name and opens the entry of name by a click on its row.
   void OpenFromList(const std::string& name) {
     form->FillFileList(name);
-    ASSERT_GE(Control<QListWidget>(*form, "FileList1")->currentRow(), 0) << name;
-    ClickRow(Control<QListWidget>(*form, "FileList1")->currentRow());
+    ASSERT_GE(List()->currentRow(), 0) << name;
+    ClickRow(List()->currentRow());
     ASSERT_EQ(form->Work().Names().CurrentFileName, name);
   }
   TColor ShownColour() const { return PixelAt(form->Work().Bitmap(), 0, 0); }
   // The list as the screen shows it.
-  QImage ListPixels() const { return Control<QListWidget>(*form, "FileList1")->viewport()->grab().toImage(); }
+  QImage ListPixels() const { return List()->viewport()->grab().toImage(); }
 
   FormEnv env;
   std::unique_ptr<TForm1> form;
@@ -98,7 +106,7 @@ TEST_F(FolderList, ControlsOfThePanel) {
   EXPECT_EQ(Control<QFrame>(*form, "Panel1")->accessibleName().toStdString(), "同一フォルダ内の画像");
   EXPECT_EQ(Control<QLabel>(*form, "lbListWidth")->text().toStdString(), " << ");
   EXPECT_EQ(Control<QLabel>(*form, "Label5")->text().toStdString(), "PageUp/Downｷｰﾌｧｲﾙ切り替え.");
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->palette().color(QPalette::Base), QColor(194, 208, 239));
+  EXPECT_EQ(List()->palette().color(QPalette::Base), QColor(194, 208, 239));
   EXPECT_EQ(Control<QFrame>(*form, "Panel4")->palette().color(QPalette::Window), QColor(192, 192, 255));
   EXPECT_EQ(Control<QTimer>(*form, "Timer100")->interval(), 100);
   // Whole rows of 68 pixels fill the list.
@@ -107,7 +115,7 @@ TEST_F(FolderList, ControlsOfThePanel) {
   form->FillFileList(Pic("a.bmp"));
   EXPECT_EQ(RowRect(0).height(), 68);
   EXPECT_EQ(RowRect(1).top(), 68);
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->viewport()->height() % 68, 0);
+  EXPECT_EQ(List()->viewport()->height() % 68, 0);
 
   // The popup's items in order, and the folder menu of the menu bar.
   QStringList popup;
@@ -121,7 +129,7 @@ TEST_F(FolderList, ControlsOfThePanel) {
   ClickRow(1, Qt::RightButton);
   EXPECT_TRUE(Control<QMenu>(*form, "PopupMenu1")->isVisible());
   Control<QMenu>(*form, "PopupMenu1")->close();
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 0);
+  EXPECT_EQ(List()->currentRow(), 0);
 }
 
 TEST_F(FolderList, TheListingIsSortedAndSelectsTheNamedFile) {
@@ -148,7 +156,7 @@ TEST_F(FolderList, TheListingIsSortedAndSelectsTheNamedFile) {
     form->FillFileList(Pic(c.name));
     EXPECT_EQ(Items(), (std::vector<std::string>{"#" + Pic(".hidden"), "#" + Pic("A"), "#" + Pic("b"), "@" + Pic("a.bmp"),
                                                  "@" + Pic("B.GIF"), "@" + Pic("z.jpg")}));
-    EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), c.row);
+    EXPECT_EQ(List()->currentRow(), c.row);
     EXPECT_EQ(Count(), c.count);
   }
   EXPECT_TRUE(env.ui.Messages.empty());
@@ -164,19 +172,19 @@ TEST_F(FolderList, TheListingIsSortedAndSelectsTheNamedFile) {
   chosen.FileName = other.File("b.gif");
   env.ui.OpenAnswers.push_back(chosen);
   QTest::mouseClick(Control<QToolButton>(*form, "BtnOpen1"), Qt::LeftButton);
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 1);
+  EXPECT_EQ(List()->currentRow(), 1);
   EXPECT_EQ(Count(), "(  2/5)");
 }
 
 TEST_F(FolderList, AFolderThatCannotBeReadGivesAnEmptyListWithoutAMessage) {
   Picture("a.bmp", clRed);
   form->FillFileList(Pic("a.bmp"));
-  ASSERT_EQ(Control<QListWidget>(*form, "FileList1")->count(), 1);
+  ASSERT_EQ(List()->count(), 1);
   WriteText(Pic("plain"), "a file, not a folder");
   for (const std::string& name : {Pic("missing/x.jpg"), Pic("plain/x.jpg")}) {
     SCOPED_TRACE(name);
     form->FillFileList(name);
-    EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->count(), 0);
+    EXPECT_EQ(List()->count(), 0);
     EXPECT_EQ(form->Thumbs().ThumbIndex().size(), 0u);
     EXPECT_EQ(Count(), "(  0/0)");
   }
@@ -206,7 +214,7 @@ TEST_F(FolderList, AClickOnAPictureOpensItWithOneStepBack) {
   EXPECT_EQ(form->Work().Bitmap().Width(), 64);
 
   // A click below the rows opens nothing.
-  QTest::mouseClick(Control<QListWidget>(*form, "FileList1")->viewport(), Qt::LeftButton, Qt::NoModifier,
+  QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier,
                     RowRect(1).center() + QPoint(0, 68));
   EXPECT_EQ(ShownColour(), clYellow);
 }
@@ -226,7 +234,7 @@ TEST_F(FolderList, PageKeysStepThroughTheEntries) {
   // On the last entry nothing happens.
   PressOnList(Qt::Key_PageDown);
   EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("b.bmp"));
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 2);
+  EXPECT_EQ(List()->currentRow(), 2);
   EXPECT_EQ(form->Work().History().Top(), 2);
 
   PressOnList(Qt::Key_PageUp);
@@ -246,6 +254,57 @@ TEST_F(FolderList, PageKeysStepThroughTheEntries) {
   EXPECT_EQ(ShownColour(), clWhite);
 }
 
+TEST_F(FolderList, NamesThatDifferOnlyInCaseAreEachTheirOwnRow) {
+  Picture("X.bmp", clRed);
+  Picture("x.BMP", clBlue);
+  Picture("y.bmp", clLime);
+  OpenFromList(Pic("x.BMP"));
+  EXPECT_EQ(List()->currentRow(), 1);
+  EXPECT_EQ(ShownColour(), clBlue);
+  EXPECT_EQ(Count(), "(  2/3)");
+  PressOnList(Qt::Key_PageDown);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("y.bmp"));
+  PressOnList(Qt::Key_PageUp);
+  PressOnList(Qt::Key_PageUp);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("X.bmp"));
+  EXPECT_EQ(ShownColour(), clRed);
+  EXPECT_EQ(List()->currentRow(), 0);
+}
+
+TEST_F(FolderList, NamesThatAreNotUtf8AreOpenedDeletedAndHandedOnAsTheirBytes) {
+  // Latin-1 and Shift-JIS names, as archives and old disks bring them.
+  const std::string latin1 = "caf\xe9.bmp", sjis = "\x8e\xca\x90\x5e.bmp";  // café, 写真
+  Picture(latin1, clRed);
+  Picture(sjis, clBlue);
+  form->FillFileList(Pic(latin1));
+  ASSERT_EQ(List()->currentRow(), 0);
+  // Shown with replacement characters, never as the path.
+  EXPECT_EQ(List()->item(0)->text().toStdString(), "@" + Pic("caf\uFFFD.bmp"));
+  ClickRow(0);
+  EXPECT_TRUE(env.ui.Messages.empty()) << env.ui.Messages[0].Text;
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic(latin1));
+  EXPECT_EQ(ShownColour(), clRed);
+  ClickRow(1);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic(sjis));
+  EXPECT_EQ(ShownColour(), clBlue);
+
+  // The batch windows get the bytes too.
+  std::vector<std::string> handed;
+  env.ui.Modals.push_back([&](QDialog& d) {
+    handed = static_cast<TBatchWindow&>(d).FileList();
+    return int(mrCancel);
+  });
+  Control<QAction>(*form, "ToSmall")->trigger();
+  EXPECT_EQ(handed, (std::vector<std::string>{"@" + Pic(latin1), "@" + Pic(sjis)}));
+
+  // A delete moves the file itself to its backup name.
+  env.ui.Answers.push_back(mrOk);
+  Control<QAction>(*form, "Delete1")->trigger();
+  EXPECT_FALSE(files::FileExists(Pic(sjis)));
+  EXPECT_TRUE(files::FileExists(Pic("\x8e\xca\x90\x5e.b$$")));
+  EXPECT_TRUE(files::FileExists(Pic(latin1)));
+}
+
 TEST_F(FolderList, AClickOnAFolderMovesTheListAndKeepsThePicture) {
   files::CreateDir(Pic("sub"));
   Picture("x.jpg", clRed);
@@ -262,7 +321,7 @@ TEST_F(FolderList, AClickOnAFolderMovesTheListAndKeepsThePicture) {
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + Pic("sub/x.jpg"));
   EXPECT_EQ(Items(), (std::vector<std::string>{"@" + Pic("sub/x.jpg"), "@" + Pic("sub/y.bmp")}));
   // Selected, not opened.
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 0);
+  EXPECT_EQ(List()->currentRow(), 0);
   EXPECT_EQ(ShownColour(), red);
   EXPECT_EQ(Count(), "(  1/2)");
 }
@@ -310,7 +369,7 @@ TEST_F(FolderList, DeleteMovesThePictureToItsBackupNameAndOpensTheNext) {
       b.SaveToFile(dir.File(f));
     }
     form->FillFileList(dir.File(c.deleted));
-    ClickRow(Control<QListWidget>(*form, "FileList1")->currentRow());
+    ClickRow(List()->currentRow());
     const TColor deletedColour = ShownColour();
     env.ui.Messages.clear();
 
@@ -329,10 +388,10 @@ TEST_F(FolderList, DeleteMovesThePictureToItsBackupNameAndOpensTheNext) {
     EXPECT_EQ(Count(), c.count);
     if (*c.opened) {
       EXPECT_EQ(form->Work().Names().CurrentFileName, dir.File(c.opened));
-      EXPECT_EQ(Items()[std::size_t(Control<QListWidget>(*form, "FileList1")->currentRow())], "@" + dir.File(c.opened));
+      EXPECT_EQ(Items()[std::size_t(List()->currentRow())], "@" + dir.File(c.opened));
       EXPECT_NE(ShownColour(), deletedColour);
     } else {
-      EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), -1);
+      EXPECT_EQ(List()->currentRow(), -1);
       EXPECT_EQ(form->Work().Names().CurrentFileName, dir.File(c.deleted));
       EXPECT_EQ(ShownColour(), deletedColour);
     }
@@ -343,6 +402,102 @@ TEST_F(FolderList, DeleteMovesThePictureToItsBackupNameAndOpensTheNext) {
   form->Work().Renamed("");
   Control<QAction>(*form, "Delete1")->trigger();
   EXPECT_TRUE(env.ui.Messages.empty());
+}
+
+TEST_F(FolderList, DeletingTwoPicturesThatShareABackupNameKeepsTheFirstInTheTrash) {
+  struct Case {
+    const char* name;
+    const char* first;
+    const char* second;
+    const char* backup;
+  };
+  const Case cases[] = {
+      {"two extensions", "p.jpg", "p.jpeg", "p.j$$"},
+      {"names that differ in case", "X.jpg", "x.JPG", "x.j$$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ScopedTrash trash;
+    const std::string first = WriteFlatPicture(dir.File(c.first), clRed, 8, 8);
+    const auto firstBytes = ReadAll(first);
+    const std::string second = WriteFlatPicture(dir.File(c.second), clBlue, 8, 8);
+    const auto secondBytes = ReadAll(second);
+    form->FillFileList(first);
+    ClickRow(Control<QListWidget>(*form, "FileList1")->currentRow());
+    env.ui.Messages.clear();
+    for (const std::string& name : {first, second}) {
+      ASSERT_EQ(form->Work().Names().CurrentFileName, name) << "the next picture is open";
+      env.ui.Answers.push_back(mrOk);
+      Control<QAction>(*form, "Delete1")->trigger();
+    }
+    EXPECT_EQ(env.ui.MessageTexts(),
+              (std::vector<std::string>{std::string(c.first) + "を削除します．\nよろしいですか？",
+                                        std::string(c.second) + "を削除します．\nよろしいですか？"}));
+    EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{c.backup});
+    EXPECT_EQ(ReadAll(dir.File(c.backup)), secondBytes);
+    ASSERT_EQ(trash.Files(), std::vector<std::string>{c.backup});
+    EXPECT_EQ(ReadAll(trash.Path() + "/files/" + c.backup), firstBytes) << "the first picture is not lost";
+    EXPECT_EQ(trash.OriginalPath(c.backup), dir.File(c.backup));
+  }
+}
+
+TEST_F(FolderList, ADeleteThatFailsSaysWhyAndKeepsThePicture) {
+  struct Case {
+    const char* name;
+    bool olderBackup;
+    std::function<std::unique_ptr<ReadOnlyGuard>(const ScopedTrash&)> arrange;
+    std::string reason;  // our words after the picture's name; the system's follow
+  };
+  const std::string rename = "p.j$$ に名前を変えられません。\n",
+                    trashing = "古いバックアップ p.j$$ をごみ箱に移せません。\n";
+  const Case cases[] = {
+      {"a read-only folder", false,
+       [&](const ScopedTrash&) { return std::make_unique<ReadOnlyGuard>(env.pictures.Path()); }, rename},
+      {"a read-only folder with an older backup", true,
+       [&](const ScopedTrash&) { return std::make_unique<ReadOnlyGuard>(env.pictures.Path()); }, trashing},
+      {"the backup name is a folder", false,
+       [&](const ScopedTrash&) {
+         files::CreateDir(Pic("p.j$$"));
+         return nullptr;
+       },
+       rename + std::strerror(EISDIR)},
+      {"no Trash for the older backup", true,
+       [&](const ScopedTrash& t) {
+         t.Block();
+         return nullptr;
+       },
+       trashing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTrash trash;
+    const std::string picture = Picture("p.jpg", clRed);
+    const auto before = ReadAll(picture);
+    Picture("q.bmp", clBlue);
+    if (c.olderBackup) WriteText(Pic("p.j$$"), "older backup");
+    OpenFromList(picture);
+    env.ui.Messages.clear();
+    {
+      const auto guard = c.arrange(trash);
+      env.ui.Answers.push_back(mrOk);
+      Control<QAction>(*form, "Delete1")->trigger();
+    }
+    ASSERT_EQ(env.ui.Messages.size(), 2u);
+    const std::string head = "削除できません。\n" + picture + "\n" + c.reason;
+    EXPECT_EQ(env.ui.Messages[1].Text.substr(0, head.size()), head);
+    EXPECT_GT(env.ui.Messages[1].Text.size(), std::string("削除できません。\n" + picture + "\n" + rename).size());
+    EXPECT_EQ(env.ui.Messages[1].Kind, mtError);
+    EXPECT_EQ(ReadAll(picture), before);
+    if (c.olderBackup) {
+      EXPECT_EQ(ReadText(Pic("p.j$$")), "older backup");
+    }
+    EXPECT_EQ(form->Work().Names().CurrentFileName, picture) << "the picture stays open";
+    EXPECT_EQ(Items()[std::size_t(Control<QListWidget>(*form, "FileList1")->currentRow())], "@" + picture);
+    EXPECT_TRUE(trash.Files().empty());
+    std::filesystem::remove_all(env.pictures.Path() + "/p.j$$");
+    for (const char* f : {"p.jpg", "q.bmp"}) files::DeleteFile(Pic(f));
+  }
 }
 
 TEST_F(FolderList, RenameToTheShotDateAsksThenRenamesSelectsAndOpens) {
@@ -373,7 +528,7 @@ TEST_F(FolderList, RenameToTheShotDateAsksThenRenamesSelectsAndOpens) {
             (std::array{2008, 9, 26, 11, 22, 32}));
   EXPECT_EQ(form->Work().Names().CurrentFileName, renamed);
   EXPECT_EQ(Items(), (std::vector<std::string>{"@" + renamed, "@" + Pic("a.bmp")}));
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 0);
+  EXPECT_EQ(List()->currentRow(), 0);
   EXPECT_EQ(form->Work().Bitmap().Width(), 32);
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + renamed);
 
@@ -411,6 +566,43 @@ TEST_F(FolderList, RenameRefusesWhatIsNoPhotoOrHasNoShotDate) {
     EXPECT_EQ(env.ui.Messages[0].Text, Pic(c.file) + c.message);
     EXPECT_TRUE(files::FileExists(Pic(c.file)));
   }
+}
+
+TEST_F(FolderList, ARenameWithEveryShotDateNameTakenSaysSo) {
+  const std::string photo = Photo("IMG_0001.JPG", "2008:09:26 11:22:33");
+  for (const std::string& name : ShotDateNames(photo, "2008:09:26 11:22:33")) WriteText(name, "taken");
+  OpenFromList(photo);
+  env.ui.Messages.clear();
+  Control<QAction>(*form, "DateRename1")->trigger();
+  ASSERT_EQ(env.ui.Messages.size(), 1u);
+  EXPECT_EQ(env.ui.Messages[0].Text, "リネームできません。\n現：" + photo +
+                                         "\n撮影日時の名前 20080926-112233.jpg ～ 20080926-112233z.jpg "
+                                         "はすべて使われています。");
+  EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
+  EXPECT_TRUE(files::FileExists(photo));
+}
+
+TEST_F(FolderList, RenameAllNamesThePhotosThatKeptTheirNamesAndWhy) {
+  const std::string taken = Photo("IMG_0001.JPG", "2008:09:26 11:22:33");
+  const std::string refused = Photo("IMG_0002.JPG", "2009:01:02 03:04:05");
+  for (const std::string& name : ShotDateNames(taken, "2008:09:26 11:22:33")) WriteText(name, "taken");
+  OpenFromList(taken);
+  env.ui.Messages.clear();
+  {
+    ReadOnlyGuard readOnly(env.pictures.Path());
+    env.ui.Answers.push_back(mrOk);
+    Control<QAction>(*form, "N10")->trigger();
+  }
+  ASSERT_EQ(env.ui.Messages.size(), 2u);
+  const std::string head = "リネームできなかった写真があります。\n" + taken +
+                           "\n　撮影日時の名前 20080926-112233.jpg ～ 20080926-112233z.jpg はすべて使われています。\n" +
+                           refused + "\n　";
+  EXPECT_EQ(env.ui.Messages[1].Text.substr(0, head.size()), head);
+  EXPECT_GT(env.ui.Messages[1].Text.size(), head.size()) << "the system's reason";
+  EXPECT_EQ(env.ui.Messages[1].Kind, mtError);
+  EXPECT_TRUE(files::FileExists(taken));
+  EXPECT_TRUE(files::FileExists(refused));
+  EXPECT_EQ(form->Work().Names().CurrentFileName, taken);
 }
 
 TEST_F(FolderList, ARenameThatFailsAfterTheQuestionSaysWhyAndLosesNothing) {
@@ -476,7 +668,7 @@ TEST_F(FolderList, RenameAllTakesEveryJpegOfTheList) {
   EXPECT_EQ(Items(), (std::vector<std::string>{"#" + Pic("folder.jpg"), "@" + Pic("20080926-112233.jpg"), "@" + renamed,
                                                "@" + Pic("c.gif"), "@" + Pic("d.bmp"), "@" + Pic("IMG_0003.jpg")}));
   EXPECT_EQ(form->Work().Names().CurrentFileName, renamed);
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 2);
+  EXPECT_EQ(List()->currentRow(), 2);
   EXPECT_GT(GetBValue(ShownColour()), 200);  // the blue photo, through JPEG
   EXPECT_LT(GetRValue(ShownColour()), 60);
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + renamed);
@@ -504,7 +696,7 @@ TEST_F(FolderList, ThumbnailsOfCameraFilesArePaintedInTheirRows) {
   for (const char* p : photos) WriteAll(Pic(files::ExtractFileName(p)), ReadAll(TestData(std::string("exif/") + p)));
   Picture("plain.bmp", clRed, 64, 32);
   form->FillFileList(Pic("none.jpg"));
-  ASSERT_EQ(Control<QListWidget>(*form, "FileList1")->count(), 4);
+  ASSERT_EQ(List()->count(), 4);
   const QColor background(194, 208, 239);
   // Before the timer: empty frames.
   QImage before = ListPixels();

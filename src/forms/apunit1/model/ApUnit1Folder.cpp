@@ -44,15 +44,17 @@ std::vector<std::string> FolderEntries(const std::string& name) {
 
 int EntryIndexOf(const std::vector<std::string>& entries, const std::string& name) {
   const std::string want = files::ExtractFileName(name);
+  int folded = -1;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string& e = entries[i];
     const std::size_t start = NameStart(e);
     if (e.size() - start != want.size()) continue;
-    if (std::equal(want.begin(), want.end(), e.begin() + std::ptrdiff_t(start),
-                   [](char x, char y) { return Folded(x) == Folded(y); }))
-      return int(i);
+    const auto at = e.begin() + std::ptrdiff_t(start);
+    if (std::equal(want.begin(), want.end(), at)) return int(i);
+    if (folded < 0 && std::equal(want.begin(), want.end(), at, [](char x, char y) { return Folded(x) == Folded(y); }))
+      folded = int(i);
   }
-  return -1;
+  return folded;
 }
 
 int RowAfterDelete(int row, int count) { return row >= count - 1 ? count - 1 : row; }
@@ -69,16 +71,27 @@ std::string ShotDateTarget(const std::string& fileName, const std::string& shotD
   return {};
 }
 
-void RenameAllToShotDate(const std::vector<std::string>& entries, std::string& currentFileName) {
+void RenameAllToShotDate(const std::vector<std::string>& entries, std::string& currentFileName,
+                         std::vector<TRenameFailure>& failed) {
   for (const std::string& entry : entries) {
     if (entry.size() < 2 || entry[0] != '@') continue;
     const std::string path = entry.substr(1);
     if (PictureFormatOf(path) != PictureFormat::Jpeg) continue;
     PictureInfo info;
     ReadExifInfo(info, path);
-    const std::string newName = RenameToShotDate(path, info.ShotDate);
+    std::string why;
+    const std::string newName = RenameToShotDate(path, info.ShotDate, &why);
+    if (!why.empty()) failed.push_back({path, why});
     if (newName.empty()) continue;
     if (currentFileName == path) currentFileName = newName;
     SetFileTimeByShotDate(newName, info.ShotDate);
   }
+}
+
+std::string RenameFailuresText(const std::vector<TRenameFailure>& failed) {
+  std::string text = "リネームできなかった写真があります。";
+  const std::size_t shown = std::min(failed.size(), kRenameFailuresShown);
+  for (std::size_t i = 0; i < shown; ++i) text += "\n" + failed[i].FileName + "\n　" + failed[i].Reason;
+  if (failed.size() > shown) text += "\nほか " + std::to_string(failed.size() - shown) + " 件";
+  return text;
 }
