@@ -334,7 +334,7 @@ TAtomicFile::TAtomicFile(const std::string& name) : name_(name) {
     }
   }
   const std::string folder = ExtractFilePath(target_);
-  fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   // The anonymous file is linked in through its name in /proc.
   if (fd_ >= 0 && access("/proc/self/fd", X_OK) == 0) {
     anonymous_ = true;

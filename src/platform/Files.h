@@ -111,7 +111,7 @@ class TAtomicFile {
   TAtomicFile& operator=(const TAtomicFile&) = delete;
 
   bool Ok() const { return fd_ >= 0; }
-  int Fd() const { return fd_; }  // for writing, -1 when the file could not be made
+  int Fd() const { return fd_; }  // open for reading and writing, -1 when the file could not be made
   // The mode of the file being replaced; nullopt when there is none.
   std::optional<unsigned> ExistingMode() const { return existingMode_; }
   bool Write(std::span<const ByteRange> pieces);
