@@ -242,6 +242,9 @@ TEST(Files, AtomicFileAppearsOnlyWhenCommitted) {
     ASSERT_TRUE(file.Write(std::span(&part, 1)));
     EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"prog"}) << "a file being written has no name";
     EXPECT_EQ(ReadText(f), "old");
+    char back[4] = {};
+    EXPECT_EQ(pread(file.Fd(), back, 4, 0), 4) << "what was written can be read back before the commit";
+    EXPECT_EQ(std::string(back, 4), "half");
   }
   EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"prog"});
   EXPECT_EQ(ReadText(f), "old");
