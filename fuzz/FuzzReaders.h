@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "jpegexif/Jpegexif.h"
 #include "platform/Bitmap.h"
 #include "platform/BmpCodec.h"
 #include "platform/GifImage.h"
 #include "platform/JpegImage.h"
+#include "platform/Minisign.h"
 
 namespace fuzz {
 
@@ -125,6 +127,26 @@ inline Outcome FeedJpeg(const uint8_t* data, std::size_t size) {
     Expect(again.Data().size() >= 4, "the encoder wrote no file");
   }
   return Outcome::Read;
+}
+
+// A .minisig file as the update download fetches it, checked against the file name signed with a
+// key made for the kept inputs (its secret half was thrown away); also the input taken as a key.
+inline Outcome FeedMinisig(const uint8_t* data, std::size_t size) {
+  static const std::string key = "RWRpjhwedpzHPlPXUyBNbPIeCT1hfG1zfax6FnoNHU7Hy/US8uWfWo2B";
+  static const std::string message = "Kestrelframe_Update";
+  static const std::string signature =
+      "untrusted comment: signature from minisign secret key\n"
+      "RURpjhwedpzHPr02s2hIwrZ3rPqihn8vj56h6XTX0G8HxnojWRLlmLyR3Bv/Q2d7lWW/sAXYKPCP4E/+AfxUZpeiToz1oCQJ3AM=\n"
+      "trusted comment: fuzz seed\n"
+      "x6WVY9We0MjoYwpXbSKsGZDsvolFDpA6V/rWwn4EDCis8qOoyqm5RHlUKMHj1uA0J+eL2JfJ60JxUDBcD1e/AA==\n";
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::span<const uint8_t> text(reinterpret_cast<const uint8_t*>(message.data()), message.size());
+  const TSignatureVerdict asKey = VerifyMinisign(input, signature, text);
+  Expect(asKey == svGood || asKey == svBadKey || asKey == svOtherKey || asKey == svBadSignature,
+         "a key read as something else than a key");
+  const TSignatureVerdict verdict = VerifyMinisign(key, input, text);
+  Expect(verdict >= svGood && verdict <= svBadTrustedComment, "a verdict out of range");
+  return verdict == svGood ? Outcome::Read : Outcome::Refused;
 }
 
 }  // namespace fuzz

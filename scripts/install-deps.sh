@@ -5,13 +5,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n
-  libjpeg62-turbo-dev libgif-dev libcurl4-openssl-dev
+  libjpeg62-turbo-dev libgif-dev libcurl4-openssl-dev libsodium-dev
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool x11-utils xclip
   libimage-exiftool-perl libjpeg-turbo-progs poppler-utils
-  libssl-dev openssl desktop-file-utils appstream librsvg2-bin
+  libssl-dev openssl minisign desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

@@ -35,6 +35,5 @@ void SavePictureConfirmed(const TBitmap& bmp, const PictureInfo& info, const std
 // letter of its extension), replacing an older backup of that name. Failures are silent.
 void MoveToBackup(const std::string& fileName);
 
-// The shot-date text of a file time: the locale's short date, a blank and its long time,
-// cut to 20 characters.
+// The shot-date text of a file time, whatever the locale: YYYY/MM/DD HH:MM:SS.
 std::string FileTimeShotDate(const TDateTime& t);

@@ -1,6 +1,4 @@
 // LoadPicture, SavePicture, SavePictureConfirmed and MoveToBackup.
-#include <QDateTime>
-#include <QLocale>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -55,14 +53,10 @@ PictureFormat PictureFormatOf(const std::string& fileName) {
 }
 
 std::string FileTimeShotDate(const TDateTime& t) {
-  const QLocale locale = QLocale::system();
-  const QDateTime when(QDate(t.Year, t.Month, t.Day), QTime(t.Hour, t.Minute, t.Second));
-  QString text = locale.toString(when, locale.dateFormat(QLocale::ShortFormat)) + QLatin1Char(' ') +
-                 locale.toString(when, locale.timeFormat(QLocale::LongFormat));
-  text.truncate(20);
-  // The record holds 31 bytes: drop characters that would not fit in UTF-8.
-  while (text.toUtf8().size() > 31) text.chop(1);
-  return text.toStdString();
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", t.Year % 10000, t.Month % 100, t.Day % 100,
+                t.Hour % 100, t.Minute % 100, t.Second % 100);
+  return text;
 }
 
 void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName, TBitmap* thumbnail) {

@@ -7,13 +7,14 @@
 #include <cstring>
 #include <strings.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <optional>
 
 namespace {
 
 CURL* Handle(void* p) { return static_cast<CURL*>(p); }
-
-bool StartsWithHttps(const std::string& url) { return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0; }
 
 void Check(CURLcode rc, const char* what) {
   if (rc != CURLE_OK) throw THttpError(std::string(what) + ": " + curl_easy_strerror(rc));
@@ -21,16 +22,26 @@ void Check(CURLcode rc, const char* what) {
 
 }  // namespace
 
+bool IsHttpsUrl(const std::string& url) { return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0; }
+
 struct THttpClient::Transfer {
   THttpClient* Client;
   CURL* Curl;
   std::string* Memory = nullptr;
-  std::size_t MaxBytes = 0;
   int Fd = -1;
+  uint64_t MaxBytes = 0, Written = 0;
   int WriteErrno = 0;
+  bool Quiet = false;  // no progress events (a HEAD)
   bool Begun = false;
   int64_t Reported = -1;
+  std::optional<std::chrono::steady_clock::time_point> Deadline;
+  std::optional<THttpFailure> Abort;  // why a callback ended the transfer
   char Error[CURL_ERROR_SIZE] = {};
+
+  bool Ends(THttpFailure why) {
+    Abort = why;
+    return true;
+  }
 
   long Status() const {
     long code = 0;
@@ -40,8 +51,10 @@ struct THttpClient::Transfer {
 
   static size_t Write(char* data, size_t, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
+    if (t->Client->cancelled_ && t->Ends(hfCancelled)) return 0;
+    if (n > t->MaxBytes - t->Written && t->Ends(hfTooLarge)) return 0;
+    t->Written += n;
     if (t->Memory) {
-      if (n > t->MaxBytes - t->Memory->size()) return 0;
       t->Memory->append(data, n);
       return n;
     }
@@ -60,6 +73,9 @@ struct THttpClient::Transfer {
   // The size is announced once the answer of the final request has begun.
   static int Progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
+    if (t->Client->cancelled_ && t->Ends(hfCancelled)) return 1;
+    if (t->Deadline && std::chrono::steady_clock::now() > *t->Deadline && t->Ends(hfTooLong)) return 1;
+    if (t->Quiet) return 0;
     if (!t->Begun) {
       if (total <= 0 && now <= 0) return 0;
       const long code = t->Status();
@@ -85,6 +101,7 @@ THttpClient::~THttpClient() { Disconnect(); }
 void THttpClient::Disconnect() {
   if (curl_) curl_easy_cleanup(Handle(curl_));
   curl_ = nullptr;
+  cancelled_ = false;
 }
 
 void THttpClient::Prepare(const std::string& url, Transfer& t) {
@@ -98,7 +115,7 @@ void THttpClient::Prepare(const std::string& url, Transfer& t) {
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, HandleRedirects ? 1L : 0L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, StartsWithHttps(url) ? "https" : "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, IsHttpsUrl(url) ? "https" : "http,https");
   curl_easy_setopt(c, CURLOPT_USERAGENT, UserAgent.c_str());
   curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -116,12 +133,16 @@ void THttpClient::Prepare(const std::string& url, Transfer& t) {
 }
 
 void THttpClient::Perform(Transfer& t) {
+  if (cancelled_) throw THttpError("the transfer was cancelled", hfCancelled);
   curl_slist* headers = curl_slist_append(nullptr, ("Accept: " + Accept).c_str());
   curl_easy_setopt(t.Curl, CURLOPT_HTTPHEADER, headers);
   const CURLcode rc = curl_easy_perform(t.Curl);
   curl_easy_setopt(t.Curl, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);
-  if (rc == CURLE_WRITE_ERROR && t.Memory) throw THttpError("the answer is longer than allowed");
+  if (t.Abort == hfTooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+    throw THttpError("the answer is longer than allowed", hfTooLarge);
+  if (t.Abort == hfTooLong) throw THttpError("the transfer took longer than allowed", hfTooLong);
+  if (t.Abort == hfCancelled || cancelled_) throw THttpError("the transfer was cancelled", hfCancelled);
   if (rc == CURLE_WRITE_ERROR && t.WriteErrno) throw THttpError(std::string("cannot write: ") + std::strerror(t.WriteErrno));
   if (rc != CURLE_OK) throw THttpError(t.Error[0] ? t.Error : curl_easy_strerror(rc));
   // Without following, a redirect is no answer either.
@@ -145,18 +166,21 @@ std::string THttpClient::Get(const std::string& url, std::size_t maxBytes) {
   return body;
 }
 
-void THttpClient::GetFile(const std::string& url, int fd) {
+void THttpClient::GetFile(const std::string& url, int fd, int64_t maxBytes) {
   Transfer t;
   Prepare(url, t);
   t.Fd = fd;
+  t.MaxBytes = uint64_t(std::max<int64_t>(maxBytes, 0));
+  t.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(FileGetSeconds);
+  Check(curl_easy_setopt(t.Curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.MaxBytes)), "size limit");
   Perform(t);
 }
 
 std::string THttpClient::Head(const std::string& url) {
   Transfer t;
   Prepare(url, t);
+  t.Quiet = true;
   curl_easy_setopt(t.Curl, CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(t.Curl, CURLOPT_NOPROGRESS, 1L);
   Perform(t);
   char* reached = nullptr;
   curl_easy_getinfo(t.Curl, CURLINFO_EFFECTIVE_URL, &reached);

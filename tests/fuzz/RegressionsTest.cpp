@@ -35,6 +35,14 @@ const std::map<std::string, fuzz::Outcome> kExpected = {
     {"jpeg/frame-header-length-past-end.jpg", fuzz::Outcome::Refused},
     {"jpeg/huffman-table-index-15.jpg", fuzz::Outcome::Refused},
     {"jpeg/scan-of-a-missing-component.jpg", fuzz::Outcome::Refused},
+    {"minisig/good-prehashed.minisig", fuzz::Outcome::Read},
+    {"minisig/good-legacy.minisig", fuzz::Outcome::Read},
+    {"minisig/signature-line-truncated.minisig", fuzz::Outcome::Refused},
+    {"minisig/global-signature-garbled.minisig", fuzz::Outcome::Refused},
+    {"minisig/other-key-id.minisig", fuzz::Outcome::Refused},
+    {"minisig/trusted-comment-missing.minisig", fuzz::Outcome::Refused},
+    {"minisig/trusted-comment-changed.minisig", fuzz::Outcome::Refused},
+    {"minisig/unknown-algorithm.minisig", fuzz::Outcome::Refused},
 };
 
 // Every file kept for one target, through its reader.
@@ -69,3 +77,4 @@ TEST(FuzzRegressions, Exif) { Replay("exif", fuzz::FeedExif); }
 TEST(FuzzRegressions, Jpeg) { Replay("jpeg", fuzz::FeedJpeg); }
 TEST(FuzzRegressions, Gif) { Replay("gif", fuzz::FeedGif); }
 TEST(FuzzRegressions, Bmp) { Replay("bmp", fuzz::FeedBmp); }
+TEST(FuzzRegressions, Minisig) { Replay("minisig", fuzz::FeedMinisig); }

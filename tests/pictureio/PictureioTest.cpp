@@ -30,15 +30,6 @@ std::string Entries(const std::string& dir) {
   return names;
 }
 
-// The locale's own short date and long time, as a user's file manager would show them.
-std::string LocaleText(const TDateTime& t) {
-  const QLocale l = QLocale::system();
-  const QDateTime dt(QDate(t.Year, t.Month, t.Day), QTime(t.Hour, t.Minute, t.Second));
-  return (l.toString(dt, l.dateFormat(QLocale::ShortFormat)) + " " + l.toString(dt, l.timeFormat(QLocale::LongFormat)))
-      .left(20)
-      .toStdString();
-}
-
 class LoadTest : public ::testing::Test {
  protected:
   // testorig.jpg: 227 x 149, no EXIF block.
@@ -51,6 +42,7 @@ class LoadTest : public ::testing::Test {
   TempDir dir;
   ScopedScriptedUi ui;
   const TDateTime stamp{2019, 4, 5, 6, 7, 8};
+  const std::string stampText = "2019/04/05 06:07:08";
 };
 
 TEST_F(LoadTest, JpegExtensions) {
@@ -68,7 +60,7 @@ TEST_F(LoadTest, JpegExtensions) {
     EXPECT_EQ(bmp.Width(), c.width);
     EXPECT_EQ(bmp.Height(), c.width ? 149 : 0);
     EXPECT_EQ(bmp.PixelFormat(), pf32bit);
-    EXPECT_EQ(info.ShotDate, LocaleText(stamp)) << "no EXIF, no dated name: the file time";
+    EXPECT_EQ(info.ShotDate, stampText) << "no EXIF, no dated name: the file time";
   }
   EXPECT_TRUE(ui.ui.Messages.empty());
 }
@@ -113,7 +105,7 @@ TEST_F(LoadTest, ShotDateFromTheFileName) {
     PictureInfo info;
     LoadPicture(bmp, info, Plain(c.name));
     EXPECT_EQ(bmp.Width(), 227);
-    EXPECT_EQ(info.ShotDate, c.shotDate ? std::string(c.shotDate) : LocaleText(stamp));
+    EXPECT_EQ(info.ShotDate, c.shotDate ? std::string(c.shotDate) : stampText);
   }
 }
 
@@ -145,11 +137,16 @@ TEST_F(LoadTest, ReadOnlyFileWithoutDateStaysUndated) {
   EXPECT_STREQ(info.ShotDate, "");
 }
 
-TEST_F(LoadTest, FileTimeTextIsCutTo20Characters) {
-  const std::string text = FileTimeShotDate({2008, 9, 26, 11, 22, 33});
-  EXPECT_EQ(text, LocaleText({2008, 9, 26, 11, 22, 33}));
-  EXPECT_LE(QString::fromStdString(text).size(), 20);
-  EXPECT_NE(text.find("26"), std::string::npos) << text;
+TEST(FileTimeShotDate, NumbersInTheShapeOfAShotDateWhateverTheLocale) {
+  struct Case {
+    TDateTime t;
+    const char* text;
+  } const cases[] = {
+      {{2008, 9, 26, 11, 22, 33}, "2008/09/26 11:22:33"},
+      {{1980, 1, 1, 0, 0, 0}, "1980/01/01 00:00:00"},
+      {{2107, 12, 31, 23, 59, 58}, "2107/12/31 23:59:58"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileTimeShotDate(c.t), c.text);
 }
 
 TEST_F(LoadTest, GifAndBmpArriveAs32Bit) {

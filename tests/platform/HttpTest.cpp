@@ -1,12 +1,16 @@
-// The HTTP client against real servers on 127.0.0.1: headers sent, errors, the size limit,
-// redirects (never from https down to http), progress, timeouts.
+// The HTTP client against real servers on 127.0.0.1: headers sent, errors, redirects (never from
+// https down to http), progress, timeouts, size limits and cancelling.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
 
 #include "platform/Http.h"
 #include "support/HttpServer.h"
@@ -17,6 +21,16 @@ namespace {
 THttpReply WithCookie(THttpReply r) {
   r.Headers.emplace_back("Set-Cookie", "visit=1");
   return r;
+}
+
+// Why f's transfer failed; nothing when it did not.
+std::optional<THttpFailure> FailureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const THttpError& e) {
+    return e.Failure();
+  }
+  return std::nullopt;
 }
 
 struct Progress {
@@ -68,9 +82,92 @@ TEST(Http, ABodyOverTheLimitIsRefusedAnnouncedOrNot) {
   server.Route("/chunked", Flagged(Answer(big), &THttpReply::Chunked));
   server.Route("/fits", Flagged(Answer(big.substr(1)), &THttpReply::Chunked));
   THttpClient http;
-  EXPECT_THROW(http.Get(server.Url("/announced"), 64 * 1024), THttpError);
-  EXPECT_THROW(http.Get(server.Url("/chunked"), 64 * 1024), THttpError);
+  EXPECT_EQ(FailureOf([&] { http.Get(server.Url("/announced"), 64 * 1024); }), hfTooLarge);
+  EXPECT_EQ(FailureOf([&] { http.Get(server.Url("/chunked"), 64 * 1024); }), hfTooLarge);
   EXPECT_EQ(http.Get(server.Url("/fits"), 64 * 1024).size(), 64u * 1024);
+}
+
+TEST(Http, AFileOverTheLimitIsRefusedAnnouncedOrWhileItComes) {
+  LoopbackHttpServer server;
+  const std::string body(100000, 'u');
+  THttpReply claimsMore = Answer(body);
+  claimsMore.Announced = int64_t(300) * 1024 * 1024;
+  server.Route("/announced", claimsMore);
+  server.Route("/chunked", Flagged(Answer(body), &THttpReply::Chunked));
+  server.Route("/fits", Flagged(Answer(body), &THttpReply::Chunked));
+  TempDir dir;
+  THttpClient http;
+  struct Case {
+    const char* name;
+    std::string path;
+    int64_t limit;
+    std::optional<THttpFailure> failure;
+  } cases[] = {
+      {"a size announced over the limit", "/announced", 256 * 1024, hfTooLarge},
+      {"no size announced, more bytes than the limit", "/chunked", 50000, hfTooLarge},
+      {"exactly the limit", "/fits", 100000, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = dir.File(c.path.substr(1));
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const auto failure = FailureOf([&] { http.GetFile(server.Url(c.path), fd, c.limit); });
+    close(fd);
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_LE(int64_t(ReadText(name).size()), c.limit) << "bytes past the limit were written";
+  }
+}
+
+TEST(Http, ADownloadThatOutlastsItsTimeFailsAlthoughDataKeepsComing) {
+  LoopbackHttpServer server;
+  // 20 bytes every 100 ms: well above the low-speed limit, 10 s for the whole body.
+  server.Route("/drip", Dripped(Answer(std::string(2000, 'd')), 20, 100));
+  TempDir dir;
+  const int fd = open(dir.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  THttpClient http;
+  http.LowSpeedSeconds = 1;
+  http.FileGetSeconds = 1;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(FailureOf([&] { http.GetFile(server.Url("/drip"), fd, 1 << 20); }), hfTooLong);
+  close(fd);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_GT(ReadText(dir.File("out")).size(), 0u) << "data was coming";
+}
+
+TEST(Http, CancelFromAnotherThreadEndsTheTransferAndEveryLaterOneUntilDisconnect) {
+  LoopbackHttpServer server;
+  server.Route("/drip", Dripped(Answer(std::string(100000, 'd')), 100, 20));
+  server.Route("/v.dat", Answer("v"));
+  TempDir dir;
+  const int fd = open(dir.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  THttpClient http;
+  std::atomic<bool> working{false};
+  http.OnWork = [&](int64_t) { working = true; };
+  std::thread canceller([&] {
+    while (!working) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    http.Cancel();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(FailureOf([&] { http.GetFile(server.Url("/drip"), fd, 1 << 20); }), hfCancelled);
+  canceller.join();
+  close(fd);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(http.Cancelled());
+  EXPECT_EQ(FailureOf([&] { http.Get(server.Url("/v.dat"), 100); }), hfCancelled);
+  EXPECT_EQ(FailureOf([&] { http.Head(server.Url("/v.dat")); }), hfCancelled);
+  http.Disconnect();
+  EXPECT_FALSE(http.Cancelled());
+  EXPECT_EQ(http.Get(server.Url("/v.dat"), 100), "v");
+}
+
+TEST(Http, HttpsAddresses) {
+  EXPECT_TRUE(IsHttpsUrl("https://h/x"));
+  EXPECT_TRUE(IsHttpsUrl("HTTPS://h/x"));
+  EXPECT_FALSE(IsHttpsUrl("http://h/x"));
+  EXPECT_FALSE(IsHttpsUrl("https:/h"));
+  EXPECT_FALSE(IsHttpsUrl(" https://h/x"));
+  EXPECT_FALSE(IsHttpsUrl(""));
 }
 
 TEST(Http, HeadFollowsRedirectsToTheFinalAddress) {
@@ -99,7 +196,7 @@ TEST(Http, GetIntoAFileReportsTheAnnouncedSizeThenTheBytesSoFar) {
   THttpClient http;
   Progress progress;
   progress.Watch(http);
-  http.GetFile(server.Url("/big"), fd);
+  http.GetFile(server.Url("/big"), fd, 1 << 20);
   close(fd);
   EXPECT_EQ(ReadText(name), body);
   ASSERT_EQ(progress.Begins.size(), 1u);
@@ -115,7 +212,7 @@ TEST(Http, AFileThatCannotBeWrittenFailsTheTransfer) {
   TempDir dir;
   const int fd = open(dir.File("x").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
   THttpClient http;
-  EXPECT_THROW(http.GetFile(server.Url("/big"), fd), THttpError);
+  EXPECT_THROW(http.GetFile(server.Url("/big"), fd, 1 << 20), THttpError);
   close(fd);
 }
 
@@ -125,7 +222,7 @@ TEST(Http, AStalledServerFailsAfterTheLowSpeedTime) {
   THttpClient http;
   http.LowSpeedSeconds = 1;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(http.Get(server.Url("/stall"), 1000), THttpError);
+  EXPECT_EQ(FailureOf([&] { http.Get(server.Url("/stall"), 1000); }), hfFailed);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 

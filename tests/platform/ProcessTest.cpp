@@ -37,8 +37,10 @@ TEST(Process, TheRaisedCommandKeepsTheDisplayAndTheUpdateAddress) {
   setenv("XAUTHORITY", "/home/u/.Xauthority", 1);
   unsetenv("WAYLAND_DISPLAY");
   setenv("KESTRELFRAME_UPDATE_URL", "http://127.0.0.1:9/u/", 1);
+  setenv("KESTRELFRAME_UPDATE_KEY", "RWQf6LRCGA9i53mlYecO4IzT51TGPpvWucNSCh1CBM0QTaLn73Y7GFO3", 1);
   const auto line = ElevatedCommandLine("/opt/kf/bin/kestrelframe", {"/Download"});
   unsetenv("KESTRELFRAME_UPDATE_URL");
+  unsetenv("KESTRELFRAME_UPDATE_KEY");
   ASSERT_GE(line.size(), 6u);
   EXPECT_EQ(line[0], "pkexec");
   EXPECT_EQ(line[1], "env");
@@ -48,4 +50,6 @@ TEST(Process, TheRaisedCommandKeepsTheDisplayAndTheUpdateAddress) {
   EXPECT_EQ(line[line.size() - 2], "/opt/kf/bin/kestrelframe");
   EXPECT_EQ(line.back(), "/Download");
   for (const auto& part : line) EXPECT_NE(part.rfind("WAYLAND_DISPLAY", 0), 0u);
+  // The copy with raised rights trusts only the key it was built with, whatever the user's setting.
+  for (const auto& part : line) EXPECT_NE(part.rfind("KESTRELFRAME_UPDATE_KEY", 0), 0u);
 }

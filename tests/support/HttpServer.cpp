@@ -5,6 +5,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <stdexcept>
 
 #include "support/TestFiles.h"
+#include "support/TestSigner.h"
 
 namespace {
 
@@ -90,11 +92,13 @@ THttpReply RedirectTo(const std::string& location, int status) {
   return r;
 }
 
-void PublishNewerVersion(LoopbackHttpServer& server, const std::string& folder, const std::string& updater) {
+void PublishNewerVersion(LoopbackHttpServer& server, const std::string& folder, const std::string& updater,
+                         const TTestSigner& signer) {
   server.Route(folder + "version_info.dat",
                Answer("[Kestrelframe]\nVersion=2022.10.01\nURL=" + server.Url("/latest") + "\n"));
   server.Route("/latest", RedirectTo("/files/Kestrelframe_Update"));
   server.Route("/files/Kestrelframe_Update", Answer(updater));
+  server.Route("/files/Kestrelframe_Update.minisig", Answer(signer.Sign(updater)));
 }
 
 TTestCertificate::TTestCertificate() {
@@ -123,6 +127,8 @@ LoopbackHttpServer::LoopbackHttpServer(const TTestCertificate& tls) {
 }
 
 void LoopbackHttpServer::Start() {
+  // A client that leaves mid-answer must not end the test program (SSL_write writes to the socket).
+  signal(SIGPIPE, SIG_IGN);
   listen_ = BoundSocket(port_);
   if (listen(listen_, 16) != 0) throw std::runtime_error("listen failed");
   thread_ = std::thread([this] { Serve(); });
@@ -181,10 +187,18 @@ void LoopbackHttpServer::Respond(int fd) {
   auto send = [&](const std::string& s) {
     for (std::size_t done = 0; done < s.size();) {
       const int w = ssl ? SSL_write(ssl, s.data() + done, int(s.size() - done))
-                        : int(write(fd, s.data() + done, s.size() - done));
-      if (w <= 0) return;
+                        : int(::send(fd, s.data() + done, s.size() - done, MSG_NOSIGNAL));
+      if (w <= 0) return false;
       done += std::size_t(w);
     }
+    return true;
+  };
+  // Waits ms unless the server stops first.
+  auto pause = [&](int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!stop_ && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          until - std::chrono::steady_clock::now(), std::chrono::milliseconds(20)));
   };
 
   std::string head;
@@ -205,29 +219,38 @@ void LoopbackHttpServer::Respond(int fd) {
       const auto it = routes_.find(request.Path);
       if (it != routes_.end()) reply = it->second;
     }
+    pause(reply.DelayMs);
     if (reply.Stall) {
       while (!stop_) Readable(fd, 50);
     } else {
       std::string out = "HTTP/1.1 " + std::to_string(reply.Status) + " " + Reason(reply.Status) +
                         "\r\nConnection: close\r\n";
-      out += reply.Chunked ? "Transfer-Encoding: chunked\r\n"
-                           : "Content-Length: " + std::to_string(reply.Body.size()) + "\r\n";
+      const int64_t length = reply.Announced >= 0 ? reply.Announced : int64_t(reply.Body.size());
+      out += reply.Chunked ? "Transfer-Encoding: chunked\r\n" : "Content-Length: " + std::to_string(length) + "\r\n";
       for (const auto& [name, value] : reply.Headers) out += name + ": " + value + "\r\n";
       out += "\r\n";
+      std::string body;
       if (request.Method != "HEAD") {
         if (!reply.Chunked) {
-          out += reply.CutShort ? reply.Body.substr(0, reply.Body.size() / 2) : reply.Body;
+          body = reply.CutShort ? reply.Body.substr(0, reply.Body.size() / 2) : reply.Body;
         } else {
           for (std::size_t i = 0; i < reply.Body.size(); i += 4096) {
             const std::string piece = reply.Body.substr(i, 4096);
             std::ostringstream size;
             size << std::hex << piece.size();
-            out += size.str() + "\r\n" + piece + "\r\n";
+            body += size.str() + "\r\n" + piece + "\r\n";
           }
-          out += "0\r\n\r\n";
+          body += "0\r\n\r\n";
         }
       }
-      send(out);
+      if (reply.DripBytes <= 0) {
+        send(out + body);
+      } else if (send(out)) {
+        for (std::size_t i = 0; i < body.size() && !stop_; i += std::size_t(reply.DripBytes)) {
+          if (!send(body.substr(i, std::size_t(reply.DripBytes)))) break;
+          pause(reply.DripMs);
+        }
+      }
     }
   }
   if (ssl) {

@@ -3,6 +3,7 @@
 // With a certificate it speaks HTTPS.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,6 +18,10 @@ struct THttpReply {
   bool Chunked = false;  // the body in chunks, its size not announced
   bool Stall = false;    // reads the request and never answers
   bool CutShort = false; // announces the whole body, sends half of it and closes
+  int DelayMs = 0;       // waits this long before answering
+  // The body in pieces of DripBytes, one every DripMs, until it is sent or the client leaves.
+  int DripBytes = 0, DripMs = 0;
+  int64_t Announced = -1;  // Content-Length to announce instead of the body's size
 };
 
 // A plain answer, and a redirect to location.
@@ -25,6 +30,16 @@ THttpReply RedirectTo(const std::string& location, int status = 302);
 // The reply with one of its flags set: Flagged(Answer(body), &THttpReply::Chunked).
 inline THttpReply Flagged(THttpReply r, bool THttpReply::*flag) {
   r.*flag = true;
+  return r;
+}
+// The reply sent bytes at a time, one piece every ms.
+inline THttpReply Dripped(THttpReply r, int bytes, int ms) {
+  r.DripBytes = bytes;
+  r.DripMs = ms;
+  return r;
+}
+inline THttpReply Delayed(THttpReply r, int ms) {
+  r.DelayMs = ms;
   return r;
 }
 
@@ -40,10 +55,12 @@ struct TTestCertificate {
 };
 
 class LoopbackHttpServer;
+class TTestSigner;
 
 // An update server: version 2022.10.01 in folder + "version_info.dat", its updater reached at
-// "/latest" through a redirect to "/files/Kestrelframe_Update".
-void PublishNewerVersion(LoopbackHttpServer& server, const std::string& folder, const std::string& updater);
+// "/latest" through a redirect to "/files/Kestrelframe_Update", signed by signer beside it.
+void PublishNewerVersion(LoopbackHttpServer& server, const std::string& folder, const std::string& updater,
+                         const TTestSigner& signer);
 
 class LoopbackHttpServer {
  public:

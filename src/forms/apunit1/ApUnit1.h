@@ -221,6 +221,7 @@ class TForm1 : public QMainWindow {
   void PasteBeside(void (*paste)(TBitmap& bmp, TBitmap& pic));
 
   void RefreshThumbOf(const std::string& name);  // and repaints its row
+  void ClearFileList();                          // its rows, entries and thumbnails
   void ShowFileCount();
   bool FolderListEvent(QObject* watched, QEvent* e);
   // Refills the list after renames, opens the selected entry, then raises the renames' error.

@@ -23,9 +23,7 @@ void TForm1::BuildBatchMenus() {
 
 void TForm1::ShowBatchWindow(TBatchWindow* window) {
   if (!window) return;
-  std::vector<std::string> entries;
-  for (int i = 0; i < d->FileList1->count(); ++i) entries.push_back(d->FileList1->item(i)->text().toStdString());
-  const int result = window->Run(std::move(entries));
+  const int result = window->Run(d->Entries);
   // The files changed under the list: names, sizes and thumbnails are read afresh.
   if (result == mrOk || result == mrAbort) RefillAfterRename(true);
 }

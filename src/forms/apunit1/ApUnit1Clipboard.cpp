@@ -185,8 +185,7 @@ void TForm1::Paste1Click(QObject* Sender) {
     // its thumbnails and its count.
     THourGlassCursor hourGlass;
     const TChange c = d->Work.TakeNew(std::move(picture), TheUi().Now());
-    d->FileList1->clear();
-    d->Thumbs.SyncThumbIndex({});
+    ClearFileList();
     ShowFileCount();
     Show(c);
     return;

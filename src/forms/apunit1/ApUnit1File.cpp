@@ -14,6 +14,7 @@
 #include "forms/apunit1/ApUnit1Private.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
+#include "platform/LocalUrl.h"
 #include "platform/Ui.h"
 #include "platform/widgets/Cursor.h"
 #include "platform/widgets/Guard.h"
@@ -92,7 +93,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* e) {
 void TForm1::dropEvent(QDropEvent* e) {
   std::vector<std::string> names;
   for (const QUrl& u : e->mimeData()->urls())
-    if (u.isLocalFile()) names.push_back(u.toLocalFile().toStdString());
+    if (std::optional<std::string> path = LocalPathOf(u)) names.push_back(std::move(*path));
   e->acceptProposedAction();
   Guard([&] { HandleDropFiles(names); });
 }

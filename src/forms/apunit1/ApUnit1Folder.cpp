@@ -171,7 +171,8 @@ bool TForm1::FolderListEvent(QObject* watched, QEvent* e) {
     return false;
   }
   if (watched != d->FileList1->viewport()) return false;
-  const auto* m = static_cast<QMouseEvent*>(e);
+  const auto* m = dynamic_cast<const QMouseEvent*>(e);
+  if (!m) return false;
   switch (e->type()) {
     case QEvent::MouseButtonPress:
       if (m->button() == Qt::RightButton) {
@@ -201,7 +202,8 @@ bool TForm1::FolderListEvent(QObject* watched, QEvent* e) {
 }
 
 void TForm1::FillFileList(const std::string& name) {
-  const std::vector<std::string> entries = FolderEntries(name);
+  d->Entries = FolderEntries(name);
+  const std::vector<std::string>& entries = d->Entries;
   QStringList items;
   items.reserve(qsizetype(entries.size()));
   for (const std::string& e : entries) items.append(QString::fromStdString(e));
@@ -215,6 +217,12 @@ void TForm1::FillFileList(const std::string& name) {
   ShowFileCount();
 }
 
+void TForm1::ClearFileList() {
+  d->FileList1->clear();
+  d->Entries.clear();
+  d->Thumbs.SyncThumbIndex({});
+}
+
 void TForm1::RefreshThumbOf(const std::string& name) {
   const int row = d->Thumbs.RefreshThumbOf(name);
   if (QListWidgetItem* item = d->FileList1->item(row)) d->FileList1->viewport()->update(d->FileList1->visualItemRect(item));
@@ -226,8 +234,8 @@ void TForm1::ShowFileCount() {
 
 void TForm1::FileList1Click(QObject*) {
   const int row = d->FileList1->currentRow();
-  if (row >= 0) {
-    const std::string entry = d->FileList1->item(row)->text().toStdString();
+  if (row >= 0 && std::size_t(row) < d->Entries.size()) {
+    const std::string entry = d->Entries[std::size_t(row)];
     const std::string path = entry.substr(std::min<std::size_t>(1, entry.size()), 999);
     if (!entry.empty() && entry[0] == '#') {
       // Into the folder: the picture shown keeps showing, under its name in that folder.
@@ -352,9 +360,7 @@ void TForm1::AllRename1(QObject*) {
   if (TheUi().MessageBox(mtConfirmation, mbOKCancel,
                          "フォルダー内写真(*.jpg)ファイル名を全て撮影日付にリネームします．\nよろしいですか？") != mrOk)
     return;
-  std::vector<std::string> entries;
-  entries.reserve(std::size_t(d->FileList1->count()));
-  for (int i = 0; i < d->FileList1->count(); ++i) entries.push_back(d->FileList1->item(i)->text().toStdString());
+  const std::vector<std::string> entries = d->Entries;
   std::string current = d->Work.Names().CurrentFileName;
   std::exception_ptr failure;
   try {
@@ -367,10 +373,7 @@ void TForm1::AllRename1(QObject*) {
 }
 
 void TForm1::RefillAfterRename(bool dropThumbnails, std::exception_ptr failure) {
-  if (dropThumbnails) {
-    d->FileList1->clear();
-    d->Thumbs.SyncThumbIndex({});
-  }
+  if (dropThumbnails) ClearFileList();
   FillFileList(d->Work.Names().CurrentFileName);
   if (d->FileList1->currentRow() >= 0) FileList1Click(d->FileList1);
   if (failure) std::rethrow_exception(failure);

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/apunit1/ApUnit1.h"
 #include "forms/apunit1/model/ApUnit1Reopen.h"
@@ -90,6 +91,9 @@ struct TForm1::Private {
   QLabel *lbListWidth = nullptr, *lbFileSu = nullptr, *Label5 = nullptr;
   QToolButton* sBtnUpFolder = nullptr;
   QListWidget* FileList1 = nullptr;
+  // Its entries ("#" folder or "@" picture + full path) as the bytes of their paths, row by row;
+  // the rows show them decoded, with replacement characters where they are no UTF-8.
+  std::vector<std::string> Entries;
   QMenu *PopupMenu1 = nullptr, *Folder1 = nullptr;
   QAction *DateRename1 = nullptr, *Delete1 = nullptr, *N11 = nullptr, *N4 = nullptr, *N5 = nullptr, *N10 = nullptr;
   QAction *N9 = nullptr, *N7 = nullptr, *ToSmall = nullptr, *DaikeiCut = nullptr;

@@ -98,7 +98,7 @@ void TForm1::FormCreate() {
   d->LbAllOpe->setText("全\n体\n操\n作");
   d->lbHomePage->setText(kMakerCredit);
 
-  d->FileList1->clear();
+  ClearFileList();
 
   TLoadedPicture start;
   start.Bitmap.Assign(d->Image1);

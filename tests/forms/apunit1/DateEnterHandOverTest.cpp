@@ -10,6 +10,8 @@
 #include "FormFixture.h"
 #include "forms/unitdateenter/Unitdateenter.h"
 #include "platform/widgets/ClickLabel.h"
+#include "platform/Files.h"
+#include "support/PictureHelpers.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -88,4 +90,23 @@ TEST_F(DateEnterHandOver, TheEnteredDateIsWhatAJpegSaveWrites) {
   EXPECT_EQ(RunCommand("exiftool -s -s -s -DateTimeOriginal '" + answer.FileName + "'", &status),
             "2024:02:29 08:00:00\n");
   EXPECT_EQ(status, 0);
+}
+
+TEST_F(DateEnterHandOver, AFileTimeDateReadsAsNumbersWhateverTheLocale) {
+  // A BMP has no EXIF: its shot date is its file time, in the same shape as the dates the
+  // entry reads and the renames and stamps expect.
+  const std::string bmp = WriteFlatPicture(env.pictures.File("plain.bmp"), clRed, 40, 30);
+  ASSERT_TRUE(files::SetFileTime(bmp, {2019, 4, 5, 6, 7, 8}));
+  env.ui.OpenAnswers.push_back(TFileDialog{.FileName = bmp});
+  form->Open1Click(Control<QAction>(*form, "Open1"));
+  EXPECT_STREQ(form->Work().Info().ShotDate, "2019/04/05 06:07:08");
+  EXPECT_TRUE(Status().ends_with("  2019/04/05 06:07:08")) << Status();
+  EnterDate([](TfmDateEnter& f) {
+    EXPECT_EQ(f.EdYear->text().toStdString() + "|" + f.EdMonth->text().toStdString() + "|" +
+                  f.EdDay->text().toStdString() + "|" + f.EdHour->text().toStdString() + "|" +
+                  f.EdMini->text().toStdString() + "|" + f.EdSec->text().toStdString(),
+              "2019|04|05|06|07|08");
+    QTest::mouseClick(f.BitBtnOK, Qt::LeftButton);
+  });
+  EXPECT_STREQ(form->Work().Info().ShotDate, "2019:04:05 06:07:08");
 }

@@ -52,15 +52,19 @@ std::vector<std::string> VisibleReopen(const TForm1& f) {
   return v;
 }
 
-void Drop(TForm1& f, const std::vector<std::string>& names) {
+void DropUrls(TForm1& f, const QList<QUrl>& urls) {
   QMimeData data;
-  QList<QUrl> urls;
-  for (const auto& n : names) urls << QUrl::fromLocalFile(QString::fromStdString(n));
   data.setUrls(urls);
   QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&f, &enter);
   QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&f, &drop);
+}
+
+void Drop(TForm1& f, const std::vector<std::string>& names) {
+  QList<QUrl> urls;
+  for (const auto& n : names) urls << QUrl::fromLocalFile(QString::fromStdString(n));
+  DropUrls(f, urls);
 }
 }  // namespace
 
@@ -216,6 +220,24 @@ TEST(FileMenu, ReadOnlyTargetIsRefused) {
   TBitmap still;
   still.LoadFromFile(a);
   EXPECT_EQ(still.Width(), 30);
+}
+
+TEST(FileMenu, ANameThatIsNotUtf8IsOpenedFromADropAndTheCommandLine) {
+  FormEnv env;
+  const std::string name = env.pictures.File("caf\xe9.bmp");
+  MakeBmp(name, 30, 20, clRed);
+  {
+    // A file manager names it in a URL with the byte percent-encoded.
+    auto form = env.Start();
+    DropUrls(*form, {QUrl::fromEncoded(("file://" + env.pictures.Path() + "/caf%E9.bmp").c_str())});
+    EXPECT_TRUE(env.ui.Messages.empty()) << env.ui.Messages[0].Text;
+    EXPECT_EQ(form->Work().Names().CurrentFileName, name);
+    EXPECT_EQ(form->Work().Bitmap().Width(), 30);
+    form->close();
+  }
+  auto again = env.Start({name});
+  EXPECT_EQ(again->Work().Names().CurrentFileName, name);
+  EXPECT_EQ(again->Work().Bitmap().Width(), 30);
 }
 
 TEST(FileMenu, DropFromAnotherFolder) {

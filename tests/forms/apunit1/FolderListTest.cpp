@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include "FormFixture.h"
+#include "forms/common/BatchWindow.h"
 #include "jpegexif/Jpegexif.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
@@ -38,6 +39,7 @@ class FolderList : public testing::Test {
     Control<QTimer>(*form, "Timer100")->stop();
   }
 
+  QListWidget* List() const { return Control<QListWidget>(*form, "FileList1"); }
   std::string Dir() const { return env.pictures.Path() + "/"; }
   std::string Pic(const std::string& name) const { return Dir() + name; }
 
@@ -59,33 +61,33 @@ class FolderList : public testing::Test {
 
   std::vector<std::string> Items() const {
     std::vector<std::string> v;
-    for (int i = 0; i < Control<QListWidget>(*form, "FileList1")->count(); ++i)
-      v.push_back(Control<QListWidget>(*form, "FileList1")->item(i)->text().toStdString());
+    for (int i = 0; i < List()->count(); ++i)
+      v.push_back(List()->item(i)->text().toStdString());
     return v;
   }
   std::string Count() const { return Control<QLabel>(*form, "lbFileSu")->text().toStdString(); }
   QRect RowRect(int row) const {
-    return Control<QListWidget>(*form, "FileList1")
-        ->visualItemRect(Control<QListWidget>(*form, "FileList1")->item(row));
+    return List()
+        ->visualItemRect(List()->item(row));
   }
   void ClickRow(int row, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(Control<QListWidget>(*form, "FileList1")->viewport(), button, Qt::NoModifier,
+    QTest::mouseClick(List()->viewport(), button, Qt::NoModifier,
                       RowRect(row).center());
   }
   void PressOnList(int key) {
-    Control<QListWidget>(*form, "FileList1")->setFocus();
-    QTest::keyClick(Control<QListWidget>(*form, "FileList1"), Qt::Key(key));
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key(key));
   }
   // Lists the folder of name and opens the entry of name by a click on its row.
   void OpenFromList(const std::string& name) {
     form->FillFileList(name);
-    ASSERT_GE(Control<QListWidget>(*form, "FileList1")->currentRow(), 0) << name;
-    ClickRow(Control<QListWidget>(*form, "FileList1")->currentRow());
+    ASSERT_GE(List()->currentRow(), 0) << name;
+    ClickRow(List()->currentRow());
     ASSERT_EQ(form->Work().Names().CurrentFileName, name);
   }
   TColor ShownColour() const { return PixelAt(form->Work().Bitmap(), 0, 0); }
   // The list as the screen shows it.
-  QImage ListPixels() const { return Control<QListWidget>(*form, "FileList1")->viewport()->grab().toImage(); }
+  QImage ListPixels() const { return List()->viewport()->grab().toImage(); }
 
   FormEnv env;
   std::unique_ptr<TForm1> form;
@@ -98,7 +100,7 @@ TEST_F(FolderList, ControlsOfThePanel) {
   EXPECT_EQ(Control<QFrame>(*form, "Panel1")->accessibleName().toStdString(), "同一フォルダ内の画像");
   EXPECT_EQ(Control<QLabel>(*form, "lbListWidth")->text().toStdString(), " << ");
   EXPECT_EQ(Control<QLabel>(*form, "Label5")->text().toStdString(), "PageUp/Downｷｰﾌｧｲﾙ切り替え.");
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->palette().color(QPalette::Base), QColor(194, 208, 239));
+  EXPECT_EQ(List()->palette().color(QPalette::Base), QColor(194, 208, 239));
   EXPECT_EQ(Control<QFrame>(*form, "Panel4")->palette().color(QPalette::Window), QColor(192, 192, 255));
   EXPECT_EQ(Control<QTimer>(*form, "Timer100")->interval(), 100);
   // Whole rows of 68 pixels fill the list.
@@ -107,7 +109,7 @@ TEST_F(FolderList, ControlsOfThePanel) {
   form->FillFileList(Pic("a.bmp"));
   EXPECT_EQ(RowRect(0).height(), 68);
   EXPECT_EQ(RowRect(1).top(), 68);
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->viewport()->height() % 68, 0);
+  EXPECT_EQ(List()->viewport()->height() % 68, 0);
 
   // The popup's items in order, and the folder menu of the menu bar.
   QStringList popup;
@@ -121,7 +123,7 @@ TEST_F(FolderList, ControlsOfThePanel) {
   ClickRow(1, Qt::RightButton);
   EXPECT_TRUE(Control<QMenu>(*form, "PopupMenu1")->isVisible());
   Control<QMenu>(*form, "PopupMenu1")->close();
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 0);
+  EXPECT_EQ(List()->currentRow(), 0);
 }
 
 TEST_F(FolderList, TheListingIsSortedAndSelectsTheNamedFile) {
@@ -148,7 +150,7 @@ TEST_F(FolderList, TheListingIsSortedAndSelectsTheNamedFile) {
     form->FillFileList(Pic(c.name));
     EXPECT_EQ(Items(), (std::vector<std::string>{"#" + Pic(".hidden"), "#" + Pic("A"), "#" + Pic("b"), "@" + Pic("a.bmp"),
                                                  "@" + Pic("B.GIF"), "@" + Pic("z.jpg")}));
-    EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), c.row);
+    EXPECT_EQ(List()->currentRow(), c.row);
     EXPECT_EQ(Count(), c.count);
   }
   EXPECT_TRUE(env.ui.Messages.empty());
@@ -164,19 +166,19 @@ TEST_F(FolderList, TheListingIsSortedAndSelectsTheNamedFile) {
   chosen.FileName = other.File("b.gif");
   env.ui.OpenAnswers.push_back(chosen);
   QTest::mouseClick(Control<QToolButton>(*form, "BtnOpen1"), Qt::LeftButton);
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 1);
+  EXPECT_EQ(List()->currentRow(), 1);
   EXPECT_EQ(Count(), "(  2/5)");
 }
 
 TEST_F(FolderList, AFolderThatCannotBeReadGivesAnEmptyListWithoutAMessage) {
   Picture("a.bmp", clRed);
   form->FillFileList(Pic("a.bmp"));
-  ASSERT_EQ(Control<QListWidget>(*form, "FileList1")->count(), 1);
+  ASSERT_EQ(List()->count(), 1);
   WriteText(Pic("plain"), "a file, not a folder");
   for (const std::string& name : {Pic("missing/x.jpg"), Pic("plain/x.jpg")}) {
     SCOPED_TRACE(name);
     form->FillFileList(name);
-    EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->count(), 0);
+    EXPECT_EQ(List()->count(), 0);
     EXPECT_EQ(form->Thumbs().ThumbIndex().size(), 0u);
     EXPECT_EQ(Count(), "(  0/0)");
   }
@@ -206,7 +208,7 @@ TEST_F(FolderList, AClickOnAPictureOpensItWithOneStepBack) {
   EXPECT_EQ(form->Work().Bitmap().Width(), 64);
 
   // A click below the rows opens nothing.
-  QTest::mouseClick(Control<QListWidget>(*form, "FileList1")->viewport(), Qt::LeftButton, Qt::NoModifier,
+  QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier,
                     RowRect(1).center() + QPoint(0, 68));
   EXPECT_EQ(ShownColour(), clYellow);
 }
@@ -226,7 +228,7 @@ TEST_F(FolderList, PageKeysStepThroughTheEntries) {
   // On the last entry nothing happens.
   PressOnList(Qt::Key_PageDown);
   EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("b.bmp"));
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 2);
+  EXPECT_EQ(List()->currentRow(), 2);
   EXPECT_EQ(form->Work().History().Top(), 2);
 
   PressOnList(Qt::Key_PageUp);
@@ -246,6 +248,57 @@ TEST_F(FolderList, PageKeysStepThroughTheEntries) {
   EXPECT_EQ(ShownColour(), clWhite);
 }
 
+TEST_F(FolderList, NamesThatDifferOnlyInCaseAreEachTheirOwnRow) {
+  Picture("X.bmp", clRed);
+  Picture("x.BMP", clBlue);
+  Picture("y.bmp", clLime);
+  OpenFromList(Pic("x.BMP"));
+  EXPECT_EQ(List()->currentRow(), 1);
+  EXPECT_EQ(ShownColour(), clBlue);
+  EXPECT_EQ(Count(), "(  2/3)");
+  PressOnList(Qt::Key_PageDown);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("y.bmp"));
+  PressOnList(Qt::Key_PageUp);
+  PressOnList(Qt::Key_PageUp);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic("X.bmp"));
+  EXPECT_EQ(ShownColour(), clRed);
+  EXPECT_EQ(List()->currentRow(), 0);
+}
+
+TEST_F(FolderList, NamesThatAreNotUtf8AreOpenedDeletedAndHandedOnAsTheirBytes) {
+  // Latin-1 and Shift-JIS names, as archives and old disks bring them.
+  const std::string latin1 = "caf\xe9.bmp", sjis = "\x8e\xca\x90\x5e.bmp";  // café, 写真
+  Picture(latin1, clRed);
+  Picture(sjis, clBlue);
+  form->FillFileList(Pic(latin1));
+  ASSERT_EQ(List()->currentRow(), 0);
+  // Shown with replacement characters, never as the path.
+  EXPECT_EQ(List()->item(0)->text().toStdString(), "@" + Pic("caf\uFFFD.bmp"));
+  ClickRow(0);
+  EXPECT_TRUE(env.ui.Messages.empty()) << env.ui.Messages[0].Text;
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic(latin1));
+  EXPECT_EQ(ShownColour(), clRed);
+  ClickRow(1);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, Pic(sjis));
+  EXPECT_EQ(ShownColour(), clBlue);
+
+  // The batch windows get the bytes too.
+  std::vector<std::string> handed;
+  env.ui.Modals.push_back([&](QDialog& d) {
+    handed = static_cast<TBatchWindow&>(d).FileList();
+    return int(mrCancel);
+  });
+  Control<QAction>(*form, "ToSmall")->trigger();
+  EXPECT_EQ(handed, (std::vector<std::string>{"@" + Pic(latin1), "@" + Pic(sjis)}));
+
+  // A delete moves the file itself to its backup name.
+  env.ui.Answers.push_back(mrOk);
+  Control<QAction>(*form, "Delete1")->trigger();
+  EXPECT_FALSE(files::FileExists(Pic(sjis)));
+  EXPECT_TRUE(files::FileExists(Pic("\x8e\xca\x90\x5e.b$$")));
+  EXPECT_TRUE(files::FileExists(Pic(latin1)));
+}
+
 TEST_F(FolderList, AClickOnAFolderMovesTheListAndKeepsThePicture) {
   files::CreateDir(Pic("sub"));
   Picture("x.jpg", clRed);
@@ -262,7 +315,7 @@ TEST_F(FolderList, AClickOnAFolderMovesTheListAndKeepsThePicture) {
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + Pic("sub/x.jpg"));
   EXPECT_EQ(Items(), (std::vector<std::string>{"@" + Pic("sub/x.jpg"), "@" + Pic("sub/y.bmp")}));
   // Selected, not opened.
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 0);
+  EXPECT_EQ(List()->currentRow(), 0);
   EXPECT_EQ(ShownColour(), red);
   EXPECT_EQ(Count(), "(  1/2)");
 }
@@ -310,7 +363,7 @@ TEST_F(FolderList, DeleteMovesThePictureToItsBackupNameAndOpensTheNext) {
       b.SaveToFile(dir.File(f));
     }
     form->FillFileList(dir.File(c.deleted));
-    ClickRow(Control<QListWidget>(*form, "FileList1")->currentRow());
+    ClickRow(List()->currentRow());
     const TColor deletedColour = ShownColour();
     env.ui.Messages.clear();
 
@@ -329,10 +382,10 @@ TEST_F(FolderList, DeleteMovesThePictureToItsBackupNameAndOpensTheNext) {
     EXPECT_EQ(Count(), c.count);
     if (*c.opened) {
       EXPECT_EQ(form->Work().Names().CurrentFileName, dir.File(c.opened));
-      EXPECT_EQ(Items()[std::size_t(Control<QListWidget>(*form, "FileList1")->currentRow())], "@" + dir.File(c.opened));
+      EXPECT_EQ(Items()[std::size_t(List()->currentRow())], "@" + dir.File(c.opened));
       EXPECT_NE(ShownColour(), deletedColour);
     } else {
-      EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), -1);
+      EXPECT_EQ(List()->currentRow(), -1);
       EXPECT_EQ(form->Work().Names().CurrentFileName, dir.File(c.deleted));
       EXPECT_EQ(ShownColour(), deletedColour);
     }
@@ -373,7 +426,7 @@ TEST_F(FolderList, RenameToTheShotDateAsksThenRenamesSelectsAndOpens) {
             (std::array{2008, 9, 26, 11, 22, 32}));
   EXPECT_EQ(form->Work().Names().CurrentFileName, renamed);
   EXPECT_EQ(Items(), (std::vector<std::string>{"@" + renamed, "@" + Pic("a.bmp")}));
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 0);
+  EXPECT_EQ(List()->currentRow(), 0);
   EXPECT_EQ(form->Work().Bitmap().Width(), 32);
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + renamed);
 
@@ -476,7 +529,7 @@ TEST_F(FolderList, RenameAllTakesEveryJpegOfTheList) {
   EXPECT_EQ(Items(), (std::vector<std::string>{"#" + Pic("folder.jpg"), "@" + Pic("20080926-112233.jpg"), "@" + renamed,
                                                "@" + Pic("c.gif"), "@" + Pic("d.bmp"), "@" + Pic("IMG_0003.jpg")}));
   EXPECT_EQ(form->Work().Names().CurrentFileName, renamed);
-  EXPECT_EQ(Control<QListWidget>(*form, "FileList1")->currentRow(), 2);
+  EXPECT_EQ(List()->currentRow(), 2);
   EXPECT_GT(GetBValue(ShownColour()), 200);  // the blue photo, through JPEG
   EXPECT_LT(GetRValue(ShownColour()), 60);
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + renamed);
@@ -504,7 +557,7 @@ TEST_F(FolderList, ThumbnailsOfCameraFilesArePaintedInTheirRows) {
   for (const char* p : photos) WriteAll(Pic(files::ExtractFileName(p)), ReadAll(TestData(std::string("exif/") + p)));
   Picture("plain.bmp", clRed, 64, 32);
   form->FillFileList(Pic("none.jpg"));
-  ASSERT_EQ(Control<QListWidget>(*form, "FileList1")->count(), 4);
+  ASSERT_EQ(List()->count(), 4);
   const QColor background(194, 208, 239);
   // Before the timer: empty frames.
   QImage before = ListPixels();

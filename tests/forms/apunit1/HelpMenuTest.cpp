@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "support/HttpServer.h"
 #include "support/PictureHelpers.h"
+#include "support/TestSigner.h"
 
 namespace {
 
@@ -109,13 +110,22 @@ class DownloadItem : public testing::Test {
  protected:
   DownloadItem() {
     setenv("KESTRELFRAME_UPDATE_URL", server.Url("/kf/").c_str(), 1);
-    PublishNewerVersion(server, "/kf/", updater);
+    setenv("KESTRELFRAME_UPDATE_KEY", signer.PublicKey().c_str(), 1);
+    PublishNewerVersion(server, "/kf/", updater, signer);
   }
-  ~DownloadItem() override { unsetenv("KESTRELFRAME_UPDATE_URL"); }
+  ~DownloadItem() override {
+    unsetenv("KESTRELFRAME_UPDATE_URL");
+    unsetenv("KESTRELFRAME_UPDATE_KEY");
+  }
+  // A build for distributions never downloads: what the download tests look for is not there.
+  void SetUp() override {
+    if (!TUpdateRules().SelfUpdate) GTEST_SKIP() << "built with KESTREL_SELF_UPDATE=OFF";
+  }
 
   bool MarkerAppears() { return QTest::qWaitFor([&] { return files::FileExists(marker); }, 5000); }
   std::vector<std::string> ProgramFolder() const { return FileNamesIn(env.programDir.Path()); }
 
+  TTestSigner signer;
   LoopbackHttpServer server;
   FormEnv env;
   TempDir elsewhere;
@@ -199,6 +209,9 @@ TEST_F(DownloadItem, AFailureOffersTheProductPage) {
       {"updater missing", "",
        Answer("[Kestrelframe]\nVersion=2022.10.01\nURL=" + server.Url("/latest") + "\n"), Answer("gone", 404),
        {kQuestion, "ダウンロードファイルが見付かりません。"}},
+      {"updater other than the signed one", "",
+       Answer("[Kestrelframe]\nVersion=2022.10.01\nURL=" + server.Url("/latest") + "\n"), Answer(updater + "echo x\n"),
+       {kQuestion, kBadSignatureMessage}},
   };
   auto form = env.Start();
   for (const Case& c : cases) {
@@ -234,4 +247,25 @@ TEST_F(DownloadItem, StartedWithDItDownloadsWithoutAskingAndCloses) {
   form->activateWindow();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
   EXPECT_EQ(ReadText(env.SettingsFor("kestrelframe")), settings);
+}
+
+namespace {
+// The same, with the window's rules set as a build for distributions has them.
+class DistributionBuild : public DownloadItem {
+ protected:
+  void SetUp() override {}
+};
+}  // namespace
+
+TEST_F(DistributionBuild, TheCheckTellsOfTheNewerVersionAndOpensTheProductPage) {
+  auto form = env.Start();
+  Control<TfmWebUpdate>(*form, "fmWebUpdate")->Rules.SelfUpdate = false;
+  env.ui.Answers = {mrYes};
+  Control<QAction>(*form, "DownLoad")->trigger();
+  EXPECT_EQ(env.ui.MessageTexts(), std::vector<std::string>{NewerVersionNotice("2022.09.26", "2022.10.01")});
+  EXPECT_EQ(env.ui.ShellOpened, std::vector<std::string>{ProductPageUrl()});
+  EXPECT_EQ(Control<TfmWebUpdate>(*form, "fmWebUpdate")->result(), 0);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(env.ui.ElevatedStarts.empty());
+  EXPECT_TRUE(ProgramFolder().empty());
 }

@@ -120,3 +120,17 @@ TEST_F(HistogramHandOver, QuittingWithTheWindowOpenLeavesNoHistoryFile) {
   EXPECT_FALSE(Control<TfmHistogram>(*form, "fmHistogram")->isVisible());
   EXPECT_TRUE(files::FindFiles(env.DataFolderFor("kestrelframe"), "Undo*").empty());
 }
+
+TEST_F(HistogramHandOver, ADoubleClickWhileItIsOpenStartsAgainFromThePictureAsItIsThen) {
+  Open();
+  ASSERT_EQ(Control<TfmHistogram>(*form, "fmHistogram")->Histogram().LowLevel, 118);
+  // The window is not modal: the picture becomes darker meanwhile.
+  TBitmap dark;
+  Make(dark, 64, 32, [](int, int) { return Grey(30); });
+  ShowPicture(*form, std::move(dark));
+  Control<TfmHistogram>(*form, "fmHistogram")->RandomBits = EveryOffsetInTurn();
+  Open();
+  EXPECT_EQ(Control<TfmHistogram>(*form, "fmHistogram")->Histogram().LowLevel, 20);
+  Control<TfmHistogram>(*form, "fmHistogram")->close();
+  EXPECT_EQ(Px(form->Work().Bitmap(), 5, 5), Pix(148, 148, 148, 30)) << "the grey of the dark picture";
+}

@@ -44,15 +44,17 @@ std::vector<std::string> FolderEntries(const std::string& name) {
 
 int EntryIndexOf(const std::vector<std::string>& entries, const std::string& name) {
   const std::string want = files::ExtractFileName(name);
+  int folded = -1;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string& e = entries[i];
     const std::size_t start = NameStart(e);
     if (e.size() - start != want.size()) continue;
-    if (std::equal(want.begin(), want.end(), e.begin() + std::ptrdiff_t(start),
-                   [](char x, char y) { return Folded(x) == Folded(y); }))
-      return int(i);
+    const auto at = e.begin() + std::ptrdiff_t(start);
+    if (std::equal(want.begin(), want.end(), at)) return int(i);
+    if (folded < 0 && std::equal(want.begin(), want.end(), at, [](char x, char y) { return Folded(x) == Folded(y); }))
+      folded = int(i);
   }
-  return -1;
+  return folded;
 }
 
 int RowAfterDelete(int row, int count) { return row >= count - 1 ? count - 1 : row; }

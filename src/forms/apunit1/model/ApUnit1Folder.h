@@ -15,8 +15,8 @@ bool EntryLess(const std::string& a, const std::string& b);
 // the folder cannot be read.
 std::vector<std::string> FolderEntries(const std::string& name);
 
-// Row of the first entry whose file-name part equals that of name, ASCII letters compared in
-// lower case; -1 when there is none.
+// Row of the entry whose file-name part is that of name, else of the first one equal to it but for
+// the case of ASCII letters; -1 when there is none.
 int EntryIndexOf(const std::vector<std::string>& entries, const std::string& name);
 
 // The row to select once the entry at row was deleted and the list holds count entries: the same

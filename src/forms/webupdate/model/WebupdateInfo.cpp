@@ -1,5 +1,6 @@
 #include "forms/webupdate/model/WebupdateInfo.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -9,6 +10,13 @@
 const char* const kUpToDateMessage = "最新バージョンを使用中です。";
 const char* const kNoInformationMessage = "インターネットから情報が取得できません。";
 const char* const kNoDownloadMessage = "ダウンロードファイルが見付かりません。";
+const char* const kBadSignatureMessage =
+    "ダウンロードしたファイルの署名を確認できませんでした。\n安全のため、ファイルを削除しました。";
+const char* const kInsecureDownloadMessage =
+    "ダウンロードファイルの場所が https ではありません。\n安全のため、ダウンロードを中止しました。";
+const char* const kTooLargeMessage = "ダウンロードファイルが大きすぎるため、ダウンロードを中止しました。";
+const char* const kTooLongMessage = "ダウンロードに時間がかかりすぎるため、中止しました。";
+const char* const kCancelledMessage = "ダウンロードを中止しました。";
 
 namespace {
 // Lines ended by CR LF, LF or CR; a final line break ends the last line, it starts none.
@@ -52,6 +60,11 @@ std::string UpdateQuestion(const std::string& current, const std::string& latest
          "）\n\n最新バージョンに更新しますか？";
 }
 
+std::string NewerVersionNotice(const std::string& current, const std::string& latest) {
+  return "使用中のバージョンより新しい物が公開されています。\n（現在のバージョン=" + current + "、最新バージョン=" + latest +
+         "）\n\n製品のホームページを開きます。";
+}
+
 std::string UpdateBaseUrl() {
   const char* env = std::getenv("KESTRELFRAME_UPDATE_URL");
   std::string base = env && *env ? env : KESTREL_UPDATE_URL;
@@ -62,6 +75,17 @@ std::string UpdateBaseUrl() {
 std::string VersionInfoUrl() { return UpdateBaseUrl() + "version_info.dat"; }
 
 std::string ProductPageUrl() { return KESTREL_PRODUCT_URL; }
+
+std::string UpdatePublicKey() {
+  const char* env = std::getenv("KESTRELFRAME_UPDATE_KEY");
+  return env && *env ? env : KESTREL_UPDATE_KEY;
+}
+
+std::string SignatureUrl(const std::string& download) {
+  std::string url = download;
+  url.insert(std::min(url.find_first_of("?#"), url.size()), ".minisig");
+  return url;
+}
 
 std::string UpdaterFileName(const std::string& programFile) {
   return files::ExtractFilePath(programFile) + "Kestrelframe_Update";

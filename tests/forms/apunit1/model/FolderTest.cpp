@@ -90,18 +90,22 @@ TEST(FolderEntriesTest, TheOrderFoldsOnlyAsciiLetters) {
   }
 }
 
-TEST(FolderEntriesTest, TheEntryOfANameComparesItsFileNamePartInLowerCase) {
-  const std::vector<std::string> entries = {"#/p/A", "#/p/b", "@/p/a.bmp", "@/p/B.GIF", "@/p/z.jpg", "@/p/Ä.jpg"};
+TEST(FolderEntriesTest, TheEntryOfANameIsTheExactOneElseTheOneEqualButForCase) {
+  const std::vector<std::string> entries = {"#/p/A",     "#/p/b",     "@/p/a.bmp", "@/p/B.GIF",
+                                            "@/p/X.jpg", "@/p/x.JPG", "@/p/z.jpg", "@/p/Ä.jpg"};
   struct Case {
     std::string name;
     int index;
   } cases[] = {
-      {"/p/b.gif", 3},      // the second of five pictures: "(  2/5)" once selected
+      {"/p/b.gif", 3},      // the second of six pictures: "(  2/6)" once selected
       {"/elsewhere/A.BMP", 2},
       {"/p/a", 0},          // the first entry of that name, a folder here
+      {"/p/x.JPG", 5},      // the exact name before one equal but for case
+      {"/p/X.jpg", 4},
+      {"/p/x.jpg", 4},      // no exact name: the first equal but for case
       {"/p/x.png", -1},
       {"/p/ä.jpg", -1},     // only ASCII letters are folded
-      {"/p/Ä.jpg", 5},
+      {"/p/Ä.jpg", 7},
       {"", -1},
   };
   for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 #include "imgtools/Imgtools.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
+#include "platform/JpegImage.h"
 #include "platform/PictureFile.h"
 #include "support/PictureHelpers.h"
 #include "support/TestFiles.h"
@@ -160,6 +161,21 @@ TEST_F(ToSmallRunTest, TheDateAloneIsStampedWhenTheTimeIsNotAsked) {
     }
   EXPECT_EQ(sameAsDate, 400 * 300);
   EXPECT_LT(sameAsTime, 400 * 300);
+}
+
+TEST_F(ToSmallRunTest, AJpegWithoutExifKeepsItsFileTimeAsItsShotDate) {
+  // A JPEG made by another program, with no EXIF block: the date is the file time, and it must
+  // reach the reduced file's EXIF block and stamp as numbers whatever the locale.
+  TBitmap bmp;
+  PaintGradient(bmp, 2000, 1000);
+  const std::string f = dir.File("plain.jpg");
+  TJPEGImage jpeg;
+  jpeg.Assign(bmp);
+  jpeg.SaveToFile(f);
+  ASSERT_TRUE(files::SetFileTime(f, {2008, 9, 26, 11, 22, 34}));
+  ASSERT_TRUE(Run({"@" + f}, {1600, false, false}));
+  EXPECT_EQ(ExifTags(f)["DateTimeOriginal"], "2008:09:26 11:22:34");
+  EXPECT_EQ(files::GetFileTime(f), (TDateTime{2008, 9, 26, 11, 22, 34}));
 }
 
 TEST_F(ToSmallRunTest, FolderEntriesAndOtherFilesAreSkipped) {
