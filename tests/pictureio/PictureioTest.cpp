@@ -240,12 +240,12 @@ TEST_F(LoadTest, ALoadOpensTheFileOnce) {
   OpenCounter opens(dir.Path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const std::string& f : {dir.File(c.name)}) files::SetFileTime(f, stamp);
+    files::SetFileTime(dir.File(c.name), stamp);
     TBitmap bmp, thumbnail;
     PictureInfo info;
     LoadPicture(bmp, info, dir.File(c.name), &thumbnail);
     EXPECT_GT(bmp.Width(), 0);
-    EXPECT_EQ(info.ShotDate == LocaleText(stamp), c.fileTimeDate) << info.ShotDate;
+    EXPECT_EQ(info.ShotDate == stampText, c.fileTimeDate) << info.ShotDate;
     EXPECT_EQ(opens.Count(c.name), 1);
   }
 }
