@@ -7,6 +7,7 @@
 
 #include "forms/apunit1/ApUnit1.h"
 #include "platform/Canvas.h"
+#include "platform/QuitSignals.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/QtUi.h"
 
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
   InstallFontSubstitutions();
   QtUi ui;
   SetUi(&ui);
+  // Logout, kill and Ctrl+C end the program as File > 終了 does: every event loop ends (an open
+  // dialog's too, so the command behind it finishes), then the window closes as it always does.
+  TQuitSignals quitSignals([](int) { QCoreApplication::exit(0); });
   try {
     TStartup startup;
     startup.ProgramFile = QCoreApplication::applicationFilePath().toStdString();
@@ -45,7 +49,9 @@ int main(int argc, char** argv) {
     TForm1 Form1(startup);
     Form1.CreateToolWindows();
     Form1.show();
-    return app.exec();
+    const int status = app.exec();
+    Form1.close();
+    return status;
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, "Kestrelframe", QString::fromStdString(e.what()));
     return 1;

@@ -85,8 +85,13 @@ void SetFileTimeByShotDate(const std::string& fileName, const std::string& text)
 // shorter than 3 characters.
 std::vector<std::string> ShotDateNames(const std::string& fileName, const std::string& text);
 // Renames the file to the first of its ShotDateNames that is free (or is its own name), never
-// over an existing file. The new full name, or "" when no name was free.
-std::string RenameToShotDate(const std::string& fileName, const std::string& text);
+// over an existing file. The new full name, or "" when there was no name (a text too short) or
+// the file could not take one: then *error says why, the system's reason when the folder refused
+// (read-only), else ShotDateNamesTaken.
+std::string RenameToShotDate(const std::string& fileName, const std::string& text, std::string* error = nullptr);
+// Why a photo found no free name among names (its ShotDateNames):
+// "撮影日時の名前 <first> ～ <last> はすべて使われています。" with the names without folder.
+std::string ShotDateNamesTaken(const std::vector<std::string>& names);
 
 // Paints the part of r inside the 32-bit dest silver (192, 192, 192) with the fourth byte 0: the
 // background of the thumbnail boxes.

@@ -1,4 +1,6 @@
 // Shot-date services: the date-time of a shot-date text, file times and names after it.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
@@ -69,10 +71,26 @@ std::vector<std::string> ShotDateNames(const std::string& fileName, const std::s
   return names;
 }
 
-std::string RenameToShotDate(const std::string& fileName, const std::string& text) {
-  for (const std::string& name : ShotDateNames(fileName, text)) {
+std::string RenameToShotDate(const std::string& fileName, const std::string& text, std::string* error) {
+  const std::vector<std::string> names = ShotDateNames(fileName, text);
+  for (const std::string& name : names) {
     if (name == fileName) return name;  // already so named
-    if (files::RenameFile(fileName, name)) return name;
+    std::string why;
+    if (files::RenameFile(fileName, name, &why)) return name;
+    // A name that is taken sends the photo on to the next; any other refusal would meet every
+    // name alike.
+    struct stat st {};
+    if (lstat(name.c_str(), &st) != 0) {
+      if (error) *error = why;
+      return {};
+    }
   }
+  if (error && !names.empty()) *error = ShotDateNamesTaken(names);
   return {};
+}
+
+std::string ShotDateNamesTaken(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  return "撮影日時の名前 " + files::ExtractFileName(names.front()) + " ～ " + files::ExtractFileName(names.back()) +
+         " はすべて使われています。";
 }

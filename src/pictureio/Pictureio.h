@@ -32,8 +32,10 @@ void SavePicture(const TBitmap& bmp, const PictureInfo& info, const std::string&
 void SavePictureConfirmed(const TBitmap& bmp, const PictureInfo& info, const std::string& fileName);
 
 // Renames the picture to its lower-case name with ".b$$", ".j$$" or ".g$$" (after the first
-// letter of its extension), replacing an older backup of that name. Failures are silent.
-void MoveToBackup(const std::string& fileName);
+// letter of its extension); an older backup of that name goes to the desktop's Trash first, and a
+// file of another extension goes there itself. True also when the picture is gone already. False,
+// with the reason in *error, when a step fails: the picture and the older backup stay then.
+bool MoveToBackup(const std::string& fileName, std::string* error = nullptr);
 
 // The shot-date text of a file time, whatever the locale: YYYY/MM/DD HH:MM:SS.
 std::string FileTimeShotDate(const TDateTime& t);

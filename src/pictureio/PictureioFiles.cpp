@@ -1,4 +1,7 @@
 // LoadPicture, SavePicture, SavePictureConfirmed and MoveToBackup.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include "platform/GifImage.h"
 #include "platform/JpegImage.h"
 #include "platform/PictureFile.h"
+#include "platform/Trash.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -148,8 +152,8 @@ void SavePictureConfirmed(const TBitmap& bmp, const PictureInfo& info, const std
   SavePicture(bmp, info, fileName);
 }
 
-void MoveToBackup(const std::string& fileName) {
-  if (!files::FileExists(fileName)) return;  // nothing to back up: keep the older backup
+bool MoveToBackup(const std::string& fileName, std::string* error) {
+  if (!files::FileExists(fileName)) return true;  // nothing to back up: keep the older backup
   const std::string ext = files::LowerCase(files::ExtractFileExt(fileName));
   std::string backupExt;
   if (ext.rfind(".b", 0) == 0)
@@ -158,13 +162,25 @@ void MoveToBackup(const std::string& fileName) {
     backupExt = ".j$$";
   else if (ext.rfind(".g", 0) == 0)
     backupExt = ".g$$";
-  const std::string backup =
-      files::ExtractFilePath(fileName) + files::LowerCase(files::ChangeFileExt(files::ExtractFileName(fileName), backupExt));
+  const std::string backupName = files::LowerCase(files::ChangeFileExt(files::ExtractFileName(fileName), backupExt));
+  const std::string backup = files::ExtractFilePath(fileName) + backupName;
+  const auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::string why;
+  // Without a backup extension the picture is its own backup name: it goes to the Trash.
   if (backupExt.empty() || backup == fileName) {
-    // Without a backup extension the picture is deleted outright, never another file.
-    files::DeleteFile(fileName);
-    return;
+    if (!MoveToTrash(fileName, &why)) return fail(files::ExtractFileName(fileName) + " をごみ箱に移せません。\n" + why);
+    return true;
   }
-  // rename replaces an older backup in one step, so a failure loses neither file.
-  std::rename(fileName.c_str(), backup.c_str());
+  // Another picture's backup (p.jpg's, when p.jpeg is deleted) is kept in the Trash, never
+  // overwritten; a folder of that name is no backup and stays.
+  struct stat st {};
+  if (lstat(backup.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return fail(backupName + " に名前を変えられません。\n" + std::strerror(EISDIR));
+    if (!MoveToTrash(backup, &why)) return fail("古いバックアップ " + backupName + " をごみ箱に移せません。\n" + why);
+  }
+  if (!files::RenameFile(fileName, backup, &why)) return fail(backupName + " に名前を変えられません。\n" + why);
+  return true;
 }

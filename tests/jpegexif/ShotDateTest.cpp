@@ -1,6 +1,13 @@
 // Shot-date services: the date-time of a text, file times set from it, names made from it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "jpegexif/Jpegexif.h"
@@ -145,6 +152,70 @@ TEST(RenameToShotDate, ShortTextsAndNamesAlreadyRight) {
   EXPECT_EQ(ReadText(named), "b");
   EXPECT_FALSE(files::FileExists(dir.File("20080926-112233a.jpg")));
   EXPECT_EQ(RenameToShotDate(dir.File("missing.jpg"), "2008:09:26 11:22:39"), "");
+}
+
+TEST(RenameToShotDate, SaysWhyAPhotoKeptItsName) {
+  const std::string text = "2008:09:26 11:22:33";
+  const std::string taken = "撮影日時の名前 20080926-112233.jpg ～ 20080926-112233z.jpg はすべて使われています。";
+  struct Case {
+    const char* name;
+    int namesTaken;      // of the 27, from the first
+    bool readOnly;       // the folder
+    std::string reason;  // "" when there is none
+  };
+  const std::string refused = geteuid() == 0 ? std::strerror(EPERM) : std::strerror(EACCES);
+  const Case cases[] = {
+      {"every name taken", 27, false, taken},
+      {"every name taken in a read-only folder", 27, true, taken},
+      {"a read-only folder", 0, true, refused},
+      {"a read-only folder with the first names taken", 2, true, refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string photo = dir.File("IMG_0001.JPG");
+    WriteText(photo, "photo");
+    const std::vector<std::string> names = ShotDateNames(photo, text);
+    for (int i = 0; i < c.namesTaken; ++i) WriteText(names[std::size_t(i)], "taken");
+    std::string why;
+    {
+      std::unique_ptr<ReadOnlyGuard> guard;
+      if (c.readOnly) guard = std::make_unique<ReadOnlyGuard>(dir.Path());
+      EXPECT_EQ(RenameToShotDate(photo, text, &why), "");
+    }
+    EXPECT_EQ(why, c.reason);
+    EXPECT_EQ(ReadText(photo), "photo");
+  }
+  EXPECT_EQ(ShotDateNamesTaken({}), "");
+
+  // Without a shot date there is nothing to say.
+  TempDir dir;
+  WriteText(dir.File("a.jpg"), "a");
+  std::string why;
+  EXPECT_EQ(RenameToShotDate(dir.File("a.jpg"), "", &why), "");
+  EXPECT_EQ(why, "");
+}
+
+// The same refusal for a user without root's rights: a folder of someone else.
+TEST(RenameToShotDate, AFolderOfAnotherUserGivesTheSystemsReason) {
+  TempDir base;
+  chmod(base.Path().c_str(), 0755);
+  const std::string photos = base.File("photos"), report = base.File("why");
+  ASSERT_TRUE(files::CreateDir(photos));
+  WriteText(photos + "/IMG_0001.JPG", "photo");
+  WriteText(report, "");
+  chmod(report.c_str(), 0666);
+  chmod(photos.c_str(), 0555);
+  const int status = AsOrdinaryUser([&] {
+    std::string why;
+    const std::string renamed = RenameToShotDate(photos + "/IMG_0001.JPG", "2008:09:26 11:22:33", &why);
+    WriteText(report, why);
+    return renamed.empty() ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadText(report), std::strerror(EACCES));
+  EXPECT_EQ(FileNamesIn(photos), std::vector<std::string>{"IMG_0001.JPG"});
+  chmod(photos.c_str(), 0755);
 }
 
 }  // namespace

@@ -7,8 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/PictureHelpers.h"
 #include "pictureio/Pictureio.h"
@@ -16,6 +20,7 @@
 #include "platform/PictureFile.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
+#include "support/Trash.h"
 
 namespace {
 
@@ -414,6 +419,7 @@ TEST_F(SaveTest, OverwriteQuestionAnsweredBothWays) {
 
 TEST(MoveToBackup, BackupNamesByExtension) {
   TempDir dir;
+  ScopedTrash trash;
   struct Case {
     const char* name;
     const char* backup;
@@ -424,39 +430,158 @@ TEST(MoveToBackup, BackupNamesByExtension) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteText(dir.File(c.name), c.name);
-    MoveToBackup(dir.File(c.name));
+    std::string why;
+    EXPECT_TRUE(MoveToBackup(dir.File(c.name), &why)) << why;
     EXPECT_FALSE(files::FileExists(dir.File(c.name)));
     EXPECT_EQ(ReadText(dir.File(c.backup)), c.name);
   }
+  EXPECT_TRUE(trash.Files().empty()) << "no older backup, nothing trashed";
 }
 
-TEST(MoveToBackup, TwiceKeepsOnlyTheLaterPicture) {
-  TempDir dir;
-  ScopedScriptedUi ui;
-  TBitmap first, second;
-  Make(first, 4, 4, [](int, int) { return ColorToPixel(clRed); });
-  Make(second, 4, 4, [](int, int) { return ColorToPixel(clBlue); });
-  PictureInfo info;
-  const std::string f = dir.File("a.GIF");
-  SavePicture(first, info, f);
-  MoveToBackup(f);
-  SavePicture(second, info, f);
-  const auto later = ReadAll(f);
-  MoveToBackup(f);
-  EXPECT_EQ(Entries(dir.Path()), "a.g$$ ");
-  EXPECT_EQ(ReadAll(dir.File("a.g$$")), later);
+TEST(MoveToBackup, AnOlderBackupOfTheSameNameGoesToTheTrash) {
+  struct Case {
+    const char* name;
+    const char* first;
+    const char* second;
+    const char* backup;
+  };
+  const Case cases[] = {
+      {"two extensions", "p.jpg", "p.jpeg", "p.j$$"},
+      {"names that differ in case", "x.JPG", "X.jpg", "x.j$$"},
+      {"the same name saved again", "a.GIF", "a.GIF", "a.g$$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ScopedTrash trash;
+    ScopedScriptedUi ui;
+    TBitmap first, second;
+    Make(first, 4, 4, [](int, int) { return ColorToPixel(clRed); });
+    Make(second, 4, 4, [](int, int) { return ColorToPixel(clBlue); });
+    PictureInfo info;
+    SavePicture(first, info, dir.File(c.first));
+    const auto earlier = ReadAll(dir.File(c.first));
+    ASSERT_TRUE(MoveToBackup(dir.File(c.first)));
+    SavePicture(second, info, dir.File(c.second));
+    const auto later = ReadAll(dir.File(c.second));
+    std::string why;
+    ASSERT_TRUE(MoveToBackup(dir.File(c.second), &why)) << why;
 
-  MoveToBackup(f);  // gone already: the backup stays
-  EXPECT_EQ(ReadAll(dir.File("a.g$$")), later);
+    EXPECT_EQ(Entries(dir.Path()), std::string(c.backup) + " ");
+    EXPECT_EQ(ReadAll(dir.File(c.backup)), later);
+    // The first picture is in the desktop's Trash, where a file manager restores it from.
+    ASSERT_EQ(trash.Files(), std::vector<std::string>{c.backup});
+    EXPECT_EQ(ReadAll(trash.Path() + "/files/" + c.backup), earlier);
+    EXPECT_EQ(trash.Infos(), std::vector<std::string>{std::string(c.backup) + ".trashinfo"});
+    EXPECT_EQ(trash.OriginalPath(c.backup), dir.File(c.backup));
+    EXPECT_NE(ReadText(trash.Path() + "/info/" + c.backup + ".trashinfo").find("\nDeletionDate="), std::string::npos);
+  }
 }
 
-TEST(MoveToBackup, OtherExtensionsAreDeletedWithoutTouchingOtherFiles) {
+TEST(MoveToBackup, GoneAlreadyKeepsTheBackup) {
   TempDir dir;
+  ScopedTrash trash;
+  WriteText(dir.File("a.g$$"), "backup");
+  EXPECT_TRUE(MoveToBackup(dir.File("a.GIF")));
+  EXPECT_EQ(ReadText(dir.File("a.g$$")), "backup");
+  EXPECT_TRUE(trash.Files().empty());
+}
+
+TEST(MoveToBackup, OtherExtensionsGoToTheTrashWithoutTouchingOtherFiles) {
+  TempDir dir;
+  ScopedTrash trash;
   WriteText(dir.File("NOTE.TXT"), "upper");
   WriteText(dir.File("note.txt"), "lower");
-  MoveToBackup(dir.File("NOTE.TXT"));
+  EXPECT_TRUE(MoveToBackup(dir.File("NOTE.TXT")));
   EXPECT_EQ(Entries(dir.Path()), "note.txt ");
   EXPECT_EQ(ReadText(dir.File("note.txt")), "lower");
+  EXPECT_EQ(trash.Files(), std::vector<std::string>{"NOTE.TXT"});
+}
+
+// Each failure leaves the picture and an older backup where they were and says why.
+TEST(MoveToBackup, AFailureLosesNothingAndGivesTheReason) {
+  struct Case {
+    const char* name;
+    bool olderBackup;
+    std::function<std::unique_ptr<ReadOnlyGuard>(const TempDir&, const ScopedTrash&)> arrange;
+    std::string head;    // our words
+    std::string reason;  // the system's, "" when any
+  };
+  const std::string trashHead = "古いバックアップ p.j$$ をごみ箱に移せません。\n";
+  const std::string renameHead = "p.j$$ に名前を変えられません。\n";
+  const Case cases[] = {
+      {"the folder is read-only", false,
+       [](const TempDir& d, const ScopedTrash&) { return std::make_unique<ReadOnlyGuard>(d.Path()); }, renameHead, ""},
+      {"the folder is read-only, with an older backup", true,
+       [](const TempDir& d, const ScopedTrash&) { return std::make_unique<ReadOnlyGuard>(d.Path()); }, trashHead, ""},
+      {"the backup name is a folder", false,
+       [](const TempDir& d, const ScopedTrash&) {
+         files::CreateDir(d.File("p.j$$"));
+         return nullptr;
+       },
+       renameHead, std::strerror(EISDIR)},
+      {"no Trash can be made", true,
+       [](const TempDir&, const ScopedTrash& t) {
+         t.Block();
+         return nullptr;
+       },
+       trashHead, std::strerror(ENOTDIR)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ScopedTrash trash;
+    WriteText(dir.File("p.jpg"), "picture");
+    if (c.olderBackup) WriteText(dir.File("p.j$$"), "older backup");
+    std::string why;
+    {
+      const auto guard = c.arrange(dir, trash);
+      EXPECT_FALSE(MoveToBackup(dir.File("p.jpg"), &why));
+    }
+    EXPECT_EQ(why.substr(0, c.head.size()), c.head) << why;
+    EXPECT_GT(why.size(), c.head.size()) << "the system's reason follows: " << why;
+    EXPECT_NE(why.find(c.reason, c.head.size()), std::string::npos) << why;
+    EXPECT_EQ(ReadText(dir.File("p.jpg")), "picture");
+    if (c.olderBackup) {
+      EXPECT_EQ(ReadText(dir.File("p.j$$")), "older backup");
+    }
+    EXPECT_TRUE(trash.Files().empty());
+    EXPECT_TRUE(trash.Infos().empty()) << "no record of a file that never came";
+  }
+}
+
+// The same refusal for a user without root's rights: a folder of someone else.
+TEST(MoveToBackup, AFolderOfAnotherUserRefusesAsAnOrdinaryUser) {
+  TempDir base;
+  chmod(base.Path().c_str(), 0755);
+  const std::string pictures = base.File("pictures"), home = base.File("home"), report = home + "/why";
+  ASSERT_TRUE(files::CreateDir(pictures));
+  ASSERT_TRUE(files::CreateDir(home));
+  WriteText(pictures + "/p.jpg", "picture");
+  WriteText(pictures + "/p.j$$", "older backup");
+  WriteText(pictures + "/q.jpg", "another picture");
+  chmod(pictures.c_str(), 0555);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(home.c_str(), 65534, 65534), 0);
+  }
+  for (const char* name : {"p.jpg", "q.jpg"}) {
+    SCOPED_TRACE(name);
+    const int status = AsOrdinaryUser([&] {
+      setenv("HOME", home.c_str(), 1);
+      setenv("XDG_DATA_HOME", home.c_str(), 1);
+      std::string why;
+      const bool moved = MoveToBackup(pictures + "/" + name, &why);
+      WriteText(report, why);
+      return moved ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(ReadText(report).find(std::strerror(EACCES)), std::string::npos) << ReadText(report);
+  }
+  EXPECT_EQ(Entries(pictures), "p.j$$ p.jpg q.jpg ");
+  EXPECT_EQ(ReadText(pictures + "/p.jpg"), "picture");
+  EXPECT_EQ(ReadText(pictures + "/p.j$$"), "older backup");
+  EXPECT_FALSE(std::filesystem::exists(home + "/Trash/files/p.j$$"));
+  chmod(pictures.c_str(), 0755);
 }
 
 }  // namespace

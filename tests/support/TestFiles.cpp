@@ -16,6 +16,7 @@
 #include <sys/un.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -232,6 +233,17 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+int AsOrdinaryUser(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string RunCommand(const std::string& command, int* status) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +119,11 @@ void WriteText(const std::string& fileName, const std::string& text);
 std::string ReadText(const std::string& fileName);
 // The names in a folder, sorted.
 std::vector<std::string> FileNamesIn(const std::string& folder);
+
+// Runs body in a child process as an ordinary user: as root the child first takes the rights of
+// "nobody" (uid and gid 65534, no other groups), so permission checks are real whoever runs the
+// tests. Returns the exit status body returned, -1 when the child did not exit.
+int AsOrdinaryUser(const std::function<int()>& body);
 
 // Runs a shell command and returns its standard output; exit status in *status.
 std::string RunCommand(const std::string& command, int* status = nullptr);

@@ -314,7 +314,12 @@ void TForm1::Delete1Click(QObject*) {
   if (TheUi().MessageBox(mtWarning, mbOKCancel, files::ExtractFileName(name) + "を削除します．\nよろしいですか？") !=
       mrOk)
     return;
-  MoveToBackup(name);
+  // A refused delete leaves the picture, and an older backup, as they were.
+  std::string why;
+  if (!MoveToBackup(name, &why)) {
+    TheUi().MessageBox(mtError, mbOK, "削除できません。\n" + name + "\n" + why);
+    return;
+  }
   const int row = d->FileList1->currentRow();
   FillFileList(name);
   d->FileList1->setCurrentRow(RowAfterDelete(row, d->FileList1->count()));
@@ -331,9 +336,14 @@ void TForm1::DateRename1Click(QObject*) {
   PictureInfo info;
   ReadExifInfo(info, name);
   const std::string shotDate = info.ShotDate;
+  const std::vector<std::string> names = ShotDateNames(name, shotDate);
+  if (names.empty()) {
+    TheUi().ShowMessage(name + "\nは撮影日時の記録がありません。");
+    return;
+  }
   const std::string newName = ShotDateTarget(name, shotDate);
   if (newName.empty()) {
-    TheUi().ShowMessage(name + "\nは撮影日時の記録がありません。");
+    TheUi().MessageBox(mtError, mbOK, "リネームできません。\n現：" + name + "\n" + ShotDateNamesTaken(names));
     return;
   }
   if (TheUi().MessageBox(mtConfirmation, mbOKCancel,
@@ -362,14 +372,17 @@ void TForm1::AllRename1(QObject*) {
     return;
   const std::vector<std::string> entries = d->Entries;
   std::string current = d->Work.Names().CurrentFileName;
+  std::vector<TRenameFailure> failed;
   std::exception_ptr failure;
   try {
-    RenameAllToShotDate(entries, current);
+    RenameAllToShotDate(entries, current, failed);
   } catch (...) {
     failure = std::current_exception();
   }
   d->Work.Renamed(current);
-  RefillAfterRename(true, failure);
+  RefillAfterRename(true);
+  if (!failed.empty()) TheUi().MessageBox(mtError, mbOK, RenameFailuresText(failed));
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TForm1::RefillAfterRename(bool dropThumbnails, std::exception_ptr failure) {

@@ -14,8 +14,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "FormFixture.h"
 #include "forms/common/BatchWindow.h"
@@ -23,6 +28,7 @@
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
 #include "support/PictureHelpers.h"
+#include "support/Trash.h"
 
 namespace {
 
@@ -398,6 +404,102 @@ TEST_F(FolderList, DeleteMovesThePictureToItsBackupNameAndOpensTheNext) {
   EXPECT_TRUE(env.ui.Messages.empty());
 }
 
+TEST_F(FolderList, DeletingTwoPicturesThatShareABackupNameKeepsTheFirstInTheTrash) {
+  struct Case {
+    const char* name;
+    const char* first;
+    const char* second;
+    const char* backup;
+  };
+  const Case cases[] = {
+      {"two extensions", "p.jpg", "p.jpeg", "p.j$$"},
+      {"names that differ in case", "X.jpg", "x.JPG", "x.j$$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ScopedTrash trash;
+    const std::string first = WriteFlatPicture(dir.File(c.first), clRed, 8, 8);
+    const auto firstBytes = ReadAll(first);
+    const std::string second = WriteFlatPicture(dir.File(c.second), clBlue, 8, 8);
+    const auto secondBytes = ReadAll(second);
+    form->FillFileList(first);
+    ClickRow(Control<QListWidget>(*form, "FileList1")->currentRow());
+    env.ui.Messages.clear();
+    for (const std::string& name : {first, second}) {
+      ASSERT_EQ(form->Work().Names().CurrentFileName, name) << "the next picture is open";
+      env.ui.Answers.push_back(mrOk);
+      Control<QAction>(*form, "Delete1")->trigger();
+    }
+    EXPECT_EQ(env.ui.MessageTexts(),
+              (std::vector<std::string>{std::string(c.first) + "を削除します．\nよろしいですか？",
+                                        std::string(c.second) + "を削除します．\nよろしいですか？"}));
+    EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{c.backup});
+    EXPECT_EQ(ReadAll(dir.File(c.backup)), secondBytes);
+    ASSERT_EQ(trash.Files(), std::vector<std::string>{c.backup});
+    EXPECT_EQ(ReadAll(trash.Path() + "/files/" + c.backup), firstBytes) << "the first picture is not lost";
+    EXPECT_EQ(trash.OriginalPath(c.backup), dir.File(c.backup));
+  }
+}
+
+TEST_F(FolderList, ADeleteThatFailsSaysWhyAndKeepsThePicture) {
+  struct Case {
+    const char* name;
+    bool olderBackup;
+    std::function<std::unique_ptr<ReadOnlyGuard>(const ScopedTrash&)> arrange;
+    std::string reason;  // our words after the picture's name; the system's follow
+  };
+  const std::string rename = "p.j$$ に名前を変えられません。\n",
+                    trashing = "古いバックアップ p.j$$ をごみ箱に移せません。\n";
+  const Case cases[] = {
+      {"a read-only folder", false,
+       [&](const ScopedTrash&) { return std::make_unique<ReadOnlyGuard>(env.pictures.Path()); }, rename},
+      {"a read-only folder with an older backup", true,
+       [&](const ScopedTrash&) { return std::make_unique<ReadOnlyGuard>(env.pictures.Path()); }, trashing},
+      {"the backup name is a folder", false,
+       [&](const ScopedTrash&) {
+         files::CreateDir(Pic("p.j$$"));
+         return nullptr;
+       },
+       rename + std::strerror(EISDIR)},
+      {"no Trash for the older backup", true,
+       [&](const ScopedTrash& t) {
+         t.Block();
+         return nullptr;
+       },
+       trashing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTrash trash;
+    const std::string picture = Picture("p.jpg", clRed);
+    const auto before = ReadAll(picture);
+    Picture("q.bmp", clBlue);
+    if (c.olderBackup) WriteText(Pic("p.j$$"), "older backup");
+    OpenFromList(picture);
+    env.ui.Messages.clear();
+    {
+      const auto guard = c.arrange(trash);
+      env.ui.Answers.push_back(mrOk);
+      Control<QAction>(*form, "Delete1")->trigger();
+    }
+    ASSERT_EQ(env.ui.Messages.size(), 2u);
+    const std::string head = "削除できません。\n" + picture + "\n" + c.reason;
+    EXPECT_EQ(env.ui.Messages[1].Text.substr(0, head.size()), head);
+    EXPECT_GT(env.ui.Messages[1].Text.size(), std::string("削除できません。\n" + picture + "\n" + rename).size());
+    EXPECT_EQ(env.ui.Messages[1].Kind, mtError);
+    EXPECT_EQ(ReadAll(picture), before);
+    if (c.olderBackup) {
+      EXPECT_EQ(ReadText(Pic("p.j$$")), "older backup");
+    }
+    EXPECT_EQ(form->Work().Names().CurrentFileName, picture) << "the picture stays open";
+    EXPECT_EQ(Items()[std::size_t(Control<QListWidget>(*form, "FileList1")->currentRow())], "@" + picture);
+    EXPECT_TRUE(trash.Files().empty());
+    std::filesystem::remove_all(env.pictures.Path() + "/p.j$$");
+    for (const char* f : {"p.jpg", "q.bmp"}) files::DeleteFile(Pic(f));
+  }
+}
+
 TEST_F(FolderList, RenameToTheShotDateAsksThenRenamesSelectsAndOpens) {
   const std::string old = Photo("IMG_0001.JPG", "2008:09:26 11:22:33", clBlue);
   Picture("a.bmp", clRed);
@@ -464,6 +566,43 @@ TEST_F(FolderList, RenameRefusesWhatIsNoPhotoOrHasNoShotDate) {
     EXPECT_EQ(env.ui.Messages[0].Text, Pic(c.file) + c.message);
     EXPECT_TRUE(files::FileExists(Pic(c.file)));
   }
+}
+
+TEST_F(FolderList, ARenameWithEveryShotDateNameTakenSaysSo) {
+  const std::string photo = Photo("IMG_0001.JPG", "2008:09:26 11:22:33");
+  for (const std::string& name : ShotDateNames(photo, "2008:09:26 11:22:33")) WriteText(name, "taken");
+  OpenFromList(photo);
+  env.ui.Messages.clear();
+  Control<QAction>(*form, "DateRename1")->trigger();
+  ASSERT_EQ(env.ui.Messages.size(), 1u);
+  EXPECT_EQ(env.ui.Messages[0].Text, "リネームできません。\n現：" + photo +
+                                         "\n撮影日時の名前 20080926-112233.jpg ～ 20080926-112233z.jpg "
+                                         "はすべて使われています。");
+  EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
+  EXPECT_TRUE(files::FileExists(photo));
+}
+
+TEST_F(FolderList, RenameAllNamesThePhotosThatKeptTheirNamesAndWhy) {
+  const std::string taken = Photo("IMG_0001.JPG", "2008:09:26 11:22:33");
+  const std::string refused = Photo("IMG_0002.JPG", "2009:01:02 03:04:05");
+  for (const std::string& name : ShotDateNames(taken, "2008:09:26 11:22:33")) WriteText(name, "taken");
+  OpenFromList(taken);
+  env.ui.Messages.clear();
+  {
+    ReadOnlyGuard readOnly(env.pictures.Path());
+    env.ui.Answers.push_back(mrOk);
+    Control<QAction>(*form, "N10")->trigger();
+  }
+  ASSERT_EQ(env.ui.Messages.size(), 2u);
+  const std::string head = "リネームできなかった写真があります。\n" + taken +
+                           "\n　撮影日時の名前 20080926-112233.jpg ～ 20080926-112233z.jpg はすべて使われています。\n" +
+                           refused + "\n　";
+  EXPECT_EQ(env.ui.Messages[1].Text.substr(0, head.size()), head);
+  EXPECT_GT(env.ui.Messages[1].Text.size(), head.size()) << "the system's reason";
+  EXPECT_EQ(env.ui.Messages[1].Kind, mtError);
+  EXPECT_TRUE(files::FileExists(taken));
+  EXPECT_TRUE(files::FileExists(refused));
+  EXPECT_EQ(form->Work().Names().CurrentFileName, taken);
 }
 
 TEST_F(FolderList, ARenameThatFailsAfterTheQuestionSaysWhyAndLosesNothing) {

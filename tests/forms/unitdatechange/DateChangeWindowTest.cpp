@@ -122,6 +122,35 @@ TEST_F(DateChangeWindow, AFieldErrorIsShownAndTheWindowStaysOpen) {
   EXPECT_EQ(ReadAll(f), before);
 }
 
+TEST_F(DateChangeWindow, AnImpossibleNewDateIsADayErrorAndNoFileChanges) {
+  const std::string f = MakePhoto("a.jpg");
+  const TDateTime t{2012, 3, 4, 5, 6, 8};
+  ASSERT_TRUE(files::SetFileTime(f, t));
+  const auto before = ReadAll(f);
+  entries = {"@" + f};
+  const int result = ShowWith([&](QDialog& d) {
+    form.EdYY2->setText("2009");
+    form.EdMM2->setText(" 2");
+    form.EdDD2->setText("30");
+    QTest::mouseClick(form.BitBtnOK, Qt::LeftButton);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), mrNone);
+    EXPECT_FALSE(form.BitBtnOK->isHidden()) << "the idle look stays";
+    return mrCancel;
+  });
+  EXPECT_EQ(result, mrCancel);
+  // Dropped on the window, the same files meet the same check.
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(DropFiles(form.Image1, {f}));
+  QTRY_COMPARE(scripted.ui.Messages.size(), 2u);
+  EXPECT_EQ(scripted.ui.Messages[0].Text, "日・エラー");
+  EXPECT_EQ(scripted.ui.Messages[1].Text, "日・エラー");
+  EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"a.jpg"});
+  EXPECT_EQ(ReadAll(f), before);
+  EXPECT_EQ(files::GetFileTime(f), t);
+}
+
 TEST_F(DateChangeWindow, OkChangesRenamesShowsTheThumbnailAndClosesWithOk) {
   const std::string a = MakePhoto("IMG_0001.JPG"), other = MakePhoto("other.jpg", "2008:09:26 10:00:00");
   entries = {"#" + dir.File("sub"), "@" + a, "@" + other};

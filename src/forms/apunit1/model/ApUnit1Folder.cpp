@@ -71,16 +71,27 @@ std::string ShotDateTarget(const std::string& fileName, const std::string& shotD
   return {};
 }
 
-void RenameAllToShotDate(const std::vector<std::string>& entries, std::string& currentFileName) {
+void RenameAllToShotDate(const std::vector<std::string>& entries, std::string& currentFileName,
+                         std::vector<TRenameFailure>& failed) {
   for (const std::string& entry : entries) {
     if (entry.size() < 2 || entry[0] != '@') continue;
     const std::string path = entry.substr(1);
     if (PictureFormatOf(path) != PictureFormat::Jpeg) continue;
     PictureInfo info;
     ReadExifInfo(info, path);
-    const std::string newName = RenameToShotDate(path, info.ShotDate);
+    std::string why;
+    const std::string newName = RenameToShotDate(path, info.ShotDate, &why);
+    if (!why.empty()) failed.push_back({path, why});
     if (newName.empty()) continue;
     if (currentFileName == path) currentFileName = newName;
     SetFileTimeByShotDate(newName, info.ShotDate);
   }
+}
+
+std::string RenameFailuresText(const std::vector<TRenameFailure>& failed) {
+  std::string text = "リネームできなかった写真があります。";
+  const std::size_t shown = std::min(failed.size(), kRenameFailuresShown);
+  for (std::size_t i = 0; i < shown; ++i) text += "\n" + failed[i].FileName + "\n　" + failed[i].Reason;
+  if (failed.size() > shown) text += "\nほか " + std::to_string(failed.size() - shown) + " 件";
+  return text;
 }

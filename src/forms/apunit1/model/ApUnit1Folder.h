@@ -2,6 +2,7 @@
 // "@" + picture, full paths), their order, the entry of a file name, the row after a delete, the
 // folder above, and the renames after the shot date.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,21 @@ std::string UpFolderName(const std::string& name);
 // its own name or names no existing entry. "" when the text is too short or all are taken.
 std::string ShotDateTarget(const std::string& fileName, const std::string& shotDate);
 
+// A photo that kept its name although it has a shot date, and why (RenameToShotDate's reason).
+struct TRenameFailure {
+  std::string FileName, Reason;
+};
+
 // Renames every JPEG of the entries to its EXIF shot date and sets its file time from it, in list
-// order; the others, and photos without a shot date or a free name, keep their names silently.
-// currentFileName follows its file at once, so it is right also when an impossible shot date
-// (February 30) stops the run with std::runtime_error.
-void RenameAllToShotDate(const std::vector<std::string>& entries, std::string& currentFileName);
+// order; the others and photos without a shot date keep their names silently, photos that found
+// no free name or whose folder refused are added to failed. currentFileName follows its file at
+// once, so it is right also when an impossible shot date (February 30) stops the run with
+// std::runtime_error.
+void RenameAllToShotDate(const std::vector<std::string>& entries, std::string& currentFileName,
+                         std::vector<TRenameFailure>& failed);
+
+// The message about photos that kept their names: "リネームできなかった写真があります。" and
+// each photo's full name with its reason on the next line, at most kRenameFailuresShown of them,
+// then "ほか N 件" for the rest.
+inline constexpr std::size_t kRenameFailuresShown = 10;
+std::string RenameFailuresText(const std::vector<TRenameFailure>& failed);

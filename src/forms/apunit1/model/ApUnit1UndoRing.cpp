@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <set>
 
 #include "platform/BmpCodec.h"
 #include "platform/Files.h"
@@ -16,9 +18,66 @@ namespace {
 constexpr std::size_t kMaxWaiting = 2;
 // Written pictures kept while more writes wait, so the next copies reuse their memory.
 constexpr std::size_t kMaxSpare = 2;
+// A run's own files: its lock, and its slot files of any slot number.
+std::string LockName(const std::string& folder, uint32_t runId) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "Undo%08X.lock", runId);
+  return folder + buf;
+}
+
+void DeleteSlotFiles(const std::string& folder, uint32_t runId) {
+  char pattern[32];
+  std::snprintf(pattern, sizeof pattern, "Undo%08X_*.$x$", runId);
+  for (const auto& f : files::FindFiles(folder, pattern))
+    if (!f.Directory && files::FileExists(folder + f.Name)) files::DeleteFile(folder + f.Name);
+}
+
+// The run id in the name of a slot file or lock file ("Undo" + eight upper-case hexadecimal
+// digits + "_….$x$" or ".lock"); nullopt for any other name.
+std::optional<uint32_t> RunIdOf(const std::string& name) {
+  if (name.size() < 13 || name.compare(0, 4, "Undo") != 0) return std::nullopt;
+  uint32_t id = 0;
+  for (std::size_t i = 4; i < 12; ++i) {
+    const char c = name[i];
+    if (c >= '0' && c <= '9') id = id << 4 | uint32_t(c - '0');
+    else if (c >= 'A' && c <= 'F') id = id << 4 | uint32_t(c - 'A' + 10);
+    else return std::nullopt;
+  }
+  const std::string rest = name.substr(12);
+  const bool slot = rest[0] == '_' && rest.size() >= 5 && rest.compare(rest.size() - 4, 4, ".$x$") == 0;
+  if (!slot && rest != ".lock") return std::nullopt;
+  return id;
+}
+
 }  // namespace
 
 TUndoRing::~TUndoRing() { StopWriter(); }
+
+uint32_t TUndoRing::OpenRun(std::string dataFolder, uint32_t runId) {
+  RemoveStaleRuns(dataFolder);
+  uint32_t id = runId;
+  // A folder where no lock can be made (read-only, or without locks) leaves the run unmarked:
+  // other runs then leave its files alone.
+  for (int tries = 0; tries < 1000; ++tries, ++id)
+    if (runLock_.TryTake(LockName(dataFolder, id)) != TFileLock::Held) break;
+  Open(std::move(dataFolder), id);
+  return id;
+}
+
+std::string TUndoRing::RunLockName() const { return LockName(folder_, runId_); }
+
+void TUndoRing::RemoveStaleRuns(const std::string& dataFolder) {
+  std::set<uint32_t> runs;
+  for (const auto& f : files::FindFiles(dataFolder, "Undo*"))
+    if (const auto id = RunIdOf(f.Name); id && !f.Directory) runs.insert(*id);
+  for (const uint32_t id : runs) {
+    // Holding the run's lock while its files go keeps a copy starting with the same id out.
+    TFileLock lock;
+    if (lock.TryTake(LockName(dataFolder, id)) != TFileLock::Taken) continue;
+    DeleteSlotFiles(dataFolder, id);
+    lock.Release(true);
+  }
+}
 
 void TUndoRing::Open(std::string dataFolder, uint32_t runId) {
   Flush();
@@ -206,8 +265,6 @@ void TUndoRing::DeleteFiles() {
     dropped.swap(queue_);
     done_.wait(lock, [this] { return writing_ < 0; });
   }
-  char pattern[32];
-  std::snprintf(pattern, sizeof pattern, "Undo%08X_*.$x$", runId_);
-  for (const auto& f : files::FindFiles(folder_, pattern))
-    if (!f.Directory && files::FileExists(folder_ + f.Name)) files::DeleteFile(folder_ + f.Name);
+  DeleteSlotFiles(folder_, runId_);
+  runLock_.Release(true);
 }

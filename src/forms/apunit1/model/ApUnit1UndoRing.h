@@ -1,6 +1,7 @@
 // TUndoRing: the main window's last 51 states, window-free. Each picture is a 32-bit BMP file in
 // the data folder named after the run, written behind the caller by one writer thread; file
-// name, frame and picture information stay in memory.
+// name, frame and picture information stay in memory. A run of the program marks its files as
+// alive with a lock, so that a later run removes the files of runs that ended without closing.
 #pragma once
 #include <array>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 
 #include "jpegexif/Jpegexif.h"
 #include "platform/Bitmap.h"
+#include "platform/FileLock.h"
 
 class TUndoRing {
  public:
@@ -34,7 +36,15 @@ class TUndoRing {
 
   // The data folder and run the slot files are named after; before the first Push.
   void Open(std::string dataFolder, uint32_t runId);
+  // Open for a run of the program: first RemoveStaleRuns, then this run's files are marked alive
+  // by holding the lock of RunLockName until DeleteFiles or the ring's end. When a live run holds
+  // runId's lock (two copies started in one tick) the next free id is taken. Returns the run id.
+  uint32_t OpenRun(std::string dataFolder, uint32_t runId);
   std::string UndoFileName(int slot) const;  // "Undo%08X_%03d.$x$" in the data folder
+  std::string RunLockName() const;           // "Undo%08X.lock" in the data folder
+  // Removes the slot files of every run in dataFolder that is no longer alive: whose lock nobody
+  // holds, or that has no lock file (a run of an older version). A live run's files stay.
+  static void RemoveStaleRuns(const std::string& dataFolder);
 
   void Reset() { base_ = pos_ = top_ = 0; }
   // Records a copy of bmp as the newest state: the state being left keeps leavingFrame, the new
@@ -58,7 +68,7 @@ class TUndoRing {
   std::vector<std::string> TakeWriteFailures();
   // Waits until every recorded state's file is written or has failed.
   void Flush();
-  // Waits for the writer, then deletes this run's slot files (only these).
+  // Waits for the writer, then deletes this run's slot files (only these) and its lock file.
   void DeleteFiles();
 
   int Pos() const { return pos_; }
@@ -85,6 +95,7 @@ class TUndoRing {
 
   std::string folder_;
   uint32_t runId_ = 0;
+  TFileLock runLock_;
   int base_ = 0, pos_ = 0, top_ = 0;
   std::array<Slot, kSlots> slots_{};
 

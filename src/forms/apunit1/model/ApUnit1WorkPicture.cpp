@@ -30,7 +30,7 @@ TWorkPicture::TWorkPicture() { bitmap_.SetPixelFormat(pf32bit); }
 
 TWorkPicture::~TWorkPicture() = default;
 
-void TWorkPicture::OpenHistory(const std::string& dataFolder, uint32_t runId) { history_.Open(dataFolder, runId); }
+void TWorkPicture::OpenHistory(const std::string& dataFolder, uint32_t runId) { history_.OpenRun(dataFolder, runId); }
 
 TChange TWorkPicture::Take(TLoadedPicture picture, const std::string& fileName, TTakeWay way) {
   // Taken from the list, the picture shown before stays one step back.

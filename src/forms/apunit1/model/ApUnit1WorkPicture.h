@@ -67,7 +67,8 @@ class TWorkPicture {
   TWorkPicture(const TWorkPicture&) = delete;
   TWorkPicture& operator=(const TWorkPicture&) = delete;
 
-  // History files go to dataFolder, named after runId; before the first state is recorded.
+  // History files go to dataFolder, named after runId (or the next id a live run does not hold),
+  // after the files of runs no longer alive are removed; before the first state is recorded.
   void OpenHistory(const std::string& dataFolder, uint32_t runId);
 
   const TBitmap& Bitmap() const { return bitmap_; }

@@ -8,8 +8,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #include "imgtools/Imgtools.h"
+#include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/PictureFile.h"
 
@@ -36,6 +38,11 @@ long ReadAt(int fd, uint8_t* data, std::size_t n, off_t offset) {
   return static_cast<long>(done);
 }
 
+// A day its month has; the fields' ranges are checked on their own.
+bool InItsMonth(const TDateFields& d) {
+  return d.Year < 1900 || d.Year > 2100 || d.Month < 1 || d.Month > 12 || d.Day <= DaysInMonth(d.Year, d.Month);
+}
+
 bool IsJpegName(const std::string& path) {
   const std::string ext = files::UpperCase(files::ExtractFileExt(path));
   return ext == ".JPG" || ext == ".JPEG";
@@ -57,7 +64,8 @@ std::string DateFieldsError(const TDateFields& a, const TDateFields& b) {
   std::string error;
   if (outside(a.Year, 1900, 2100) || outside(b.Year, 1900, 2100)) error = "年・エラー";
   if (outside(a.Month, 1, 12) || outside(b.Month, 1, 12)) error = "月・エラー";
-  if (outside(a.Day, 1, 31) || outside(b.Day, 1, 31)) error = "日・エラー";
+  // The new date becomes each photo's file time, which a day like February 30 cannot be.
+  if (outside(a.Day, 1, 31) || outside(b.Day, 1, 31) || !InItsMonth(b)) error = "日・エラー";
   return error;
 }
 
@@ -81,6 +89,10 @@ long ReplaceDateKeys(uint8_t* data, std::size_t n, const std::string& oldKey, co
 bool TDateChangeRun::Run(const std::vector<std::string>& entries, const TDateFields& oldDate,
                          const TDateFields& newDate, bool rename) {
   const std::string oldKey = DateKey(oldDate), newKey = DateKey(newDate);
+  // Checked before the first file: afterwards a photo would be rewritten and renamed, then fail
+  // on its file time.
+  if (!TDateTime{newDate.Year, newDate.Month, newDate.Day, 0, 0, 0}.IsValid())
+    throw std::runtime_error("新・日付 " + newKey.substr(0, 10) + " は暦にない日付です。");
   std::vector<uint8_t> head(kDateChangeHead), tail;
   TBitmap thumbnail, preview;
   for (std::size_t i = 0; i < entries.size(); ++i) {

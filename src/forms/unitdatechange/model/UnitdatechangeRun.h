@@ -17,7 +17,9 @@ struct TDateFields {
 // A date field as the window reads it: leading blanks, then digits (0 when there are none).
 int DateFieldNumber(const std::string& text);
 // "" when both dates are acceptable, else the message of the last failing check: a year outside
-// 1900 … 2100 "年・エラー", a month outside 1 … 12 "月・エラー", a day outside 1 … 31 "日・エラー".
+// 1900 … 2100 "年・エラー", a month outside 1 … 12 "月・エラー", a day outside 1 … 31 or a new
+// day its month does not have (February 30) "日・エラー". An old such day passes: a photo that
+// carries one is mended.
 std::string DateFieldsError(const TDateFields& oldDate, const TDateFields& newDate);
 // "%04d:%02d:%02d " of the date: the key a shot date is found by.
 std::string DateKey(const TDateFields& d);
@@ -44,7 +46,8 @@ class TDateChangeRun {
   // Entries are "#" + folder or "@" + picture; only ".JPG" and ".JPEG" files (any case) that this
   // process may write and whose head holds the old key are changed. The changed bytes reach the
   // file through a complete copy renamed over it, so a failed write (a full disk) leaves it as it
-  // was and throws. True when every entry was done, false when Step stopped the run.
+  // was and throws. A new date the calendar does not have throws before any file is touched.
+  // True when every entry was done, false when Step stopped the run.
   bool Run(const std::vector<std::string>& entries, const TDateFields& oldDate, const TDateFields& newDate,
            bool rename);
 

@@ -38,6 +38,42 @@ std::vector<std::string> NamesIn(const TempDir& dir) {
   return names;
 }
 
+TEST(ShotDateRename, RenameAllListsThePhotosThatFoundNoFreeName) {
+  TempDir dir;
+  const std::string taken = dir.File("IMG_0001.JPG"), free = dir.File("IMG_0002.JPG");
+  WritePhoto(taken, "2008:09:26 11:22:33");
+  WritePhoto(free, "2009:01:02 03:04:05");
+  for (const std::string& name : ShotDateNames(taken, "2008:09:26 11:22:33")) WriteText(name, "taken");
+  std::string current = taken;
+  std::vector<TRenameFailure> failed;
+  RenameAllToShotDate(FolderEntries(current), current, failed);
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].FileName, taken);
+  EXPECT_EQ(failed[0].Reason, ShotDateNamesTaken(ShotDateNames(taken, "2008:09:26 11:22:33")));
+  EXPECT_EQ(current, taken);
+  EXPECT_TRUE(files::FileExists(dir.File("20090102-030405.jpg"))) << "the others are renamed all the same";
+}
+
+TEST(ShotDateRename, TheFailuresMessageShowsTenAndCountsTheRest) {
+  std::vector<TRenameFailure> failed;
+  for (int i = 1; i <= 12; ++i) failed.push_back({"/p/IMG_" + std::to_string(i) + ".jpg", "Permission denied"});
+  struct Case {
+    std::size_t count;
+    std::string text;
+  };
+  std::string ten = "リネームできなかった写真があります。";
+  for (int i = 1; i <= 10; ++i) ten += "\n/p/IMG_" + std::to_string(i) + ".jpg\n　Permission denied";
+  const Case cases[] = {
+      {1, "リネームできなかった写真があります。\n/p/IMG_1.jpg\n　Permission denied"},
+      {10, ten},
+      {12, ten + "\nほか 2 件"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    EXPECT_EQ(RenameFailuresText({failed.begin(), failed.begin() + long(c.count)}), c.text);
+  }
+}
+
 }  // namespace
 
 TEST(FolderEntriesTest, FoldersFirstThenPicturesWithoutRegardToCase) {
@@ -177,7 +213,9 @@ TEST(ShotDateRename, RenameAllTakesJpegsOnlyAndTheCurrentNameFollows) {
   WriteText(dir.File("IMG_0005.gif"), "x");
   WriteText(dir.File("IMG_0006.bmp"), "x");
   std::string current = dir.File("IMG_0004.jpg");
-  RenameAllToShotDate(FolderEntries(dir.File("x")), current);
+  std::vector<TRenameFailure> failed;
+  RenameAllToShotDate(FolderEntries(dir.File("x")), current, failed);
+  EXPECT_TRUE(failed.empty()) << "photos without a shot date are no failure";
   EXPECT_EQ(current, dir.File("20100102-030405.jpg"));
   EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"20010101-010101.jpg", "20080926-112233", "20080926-112233.jpeg",
                                                     "20080926-112233.jpg", "20100102-030405.jpg", "IMG_0003.jpg",
@@ -188,7 +226,8 @@ TEST(ShotDateRename, RenameAllTakesJpegsOnlyAndTheCurrentNameFollows) {
             (std::array{2008, 9, 26, 11, 22, 32}));
 
   // Again: every photo already has its name.
-  RenameAllToShotDate(FolderEntries(dir.File("x")), current);
+  RenameAllToShotDate(FolderEntries(dir.File("x")), current, failed);
+  EXPECT_TRUE(failed.empty());
   EXPECT_EQ(current, dir.File("20100102-030405.jpg"));
   EXPECT_EQ(NamesIn(dir).size(), 8u);
 }

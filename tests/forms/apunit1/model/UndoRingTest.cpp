@@ -2,9 +2,12 @@
 // thread, undo, redo and failed writes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -67,6 +70,43 @@ class Gate {
   bool open_ = false;
   std::vector<int> slots;
 };
+
+// A run of the program in a child process: its history opened in folder for runId, two states
+// recorded and written; it lives until it is killed.
+struct ChildRun {
+  pid_t Pid = -1;
+  uint32_t Id = 0;  // the run id it took
+  void Kill() {
+    if (Pid > 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+    Pid = -1;
+  }
+};
+ChildRun StartRun(const std::string& folder, uint32_t runId) {
+  int ready[2];
+  if (pipe(ready) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    TUndoRing ring;
+    const uint32_t id = ring.OpenRun(folder, runId);
+    TBitmap bmp;
+    Numbered(bmp, 1);
+    ring.Push(bmp, {}, "", {}, PictureInfo{});
+    ring.Push(bmp, {}, "", {}, PictureInfo{});
+    ring.Flush();
+    if (write(ready[1], &id, sizeof id) != sizeof id) _exit(1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  ChildRun run;
+  run.Pid = pid;
+  if (read(ready[0], &run.Id, sizeof run.Id) != sizeof run.Id) run.Kill();
+  close(ready[0]);
+  return run;
+}
 
 // Whether the call has not returned a moment after it was started.
 template <class T>
@@ -289,4 +329,61 @@ TEST(UndoRing, DeletingWaitsForTheWriteUnderWayAndDropsTheOthers) {
   EXPECT_EQ(gate.Slots(), std::vector<int>{1}) << "state 2's write had not begun";
   EXPECT_FALSE(files::FileExists(r.ring.UndoFileName(1)));
   EXPECT_FALSE(files::FileExists(r.ring.UndoFileName(2)));
+}
+
+TEST(UndoRunFiles, TheFilesOfRunsNoLongerAliveAreRemovedAtTheNextStart) {
+  TempDir dir;
+  const std::string folder = dir.Path() + "/";
+  ChildRun killed = StartRun(folder, 0x100);
+  ASSERT_EQ(killed.Id, 0x100u);
+  killed.Kill();
+  // Left behind: the killed run's files, and a run of an older version that made no lock file.
+  WriteText(dir.File("Undo00000300_001.$x$"), "older version");
+  // Not a run's file.
+  const std::vector<std::string> others = {"Undo00000100_x.txt", "Undo0000010G_001.$x$", "Undo0000010a_001.$x$",
+                                           "Other_001.$x$", "Undo00000100.lock.txt"};
+  for (const std::string& f : others) WriteText(dir.File(f), "other");
+  ASSERT_TRUE(files::CreateDir(dir.File("Undo00000400_001.$x$")));
+  for (const char* f : {"Undo00000100_001.$x$", "Undo00000100_002.$x$", "Undo00000100.lock"})
+    EXPECT_TRUE(files::FileExists(dir.File(f))) << f << " of the killed run";
+
+  TUndoRing ring;
+  EXPECT_EQ(ring.OpenRun(folder, 0x200), 0x200u);
+  std::vector<std::string> expected = others;
+  expected.insert(expected.end(), {"Undo00000200.lock", "Undo00000400_001.$x$"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FileNamesIn(dir.Path()), expected);
+  EXPECT_EQ(ring.RunLockName(), dir.File("Undo00000200.lock"));
+}
+
+TEST(UndoRunFiles, ARunningCopysFilesStayAndACopyOfTheSameTickTakesTheNextId) {
+  TempDir dir;
+  const std::string folder = dir.Path() + "/";
+  ChildRun running = StartRun(folder, 0x100);
+  ASSERT_EQ(running.Id, 0x100u);
+
+  TUndoRing ring;
+  EXPECT_EQ(ring.OpenRun(folder, 0x100), 0x101u);
+  TBitmap bmp;
+  Numbered(bmp, 7);
+  ring.Push(bmp, {}, "", {}, PictureInfo{});
+  ring.Flush();
+  EXPECT_EQ(ring.UndoFileName(1), dir.File("Undo00000101_001.$x$"));
+  ChildRun third = StartRun(folder, 0x100);
+  EXPECT_EQ(third.Id, 0x102u) << "two live runs hold 0x100 and 0x101";
+  const std::vector<std::string> runningFiles = {"Undo00000100.lock", "Undo00000100_001.$x$", "Undo00000100_002.$x$"};
+  for (const std::string& f : runningFiles) EXPECT_TRUE(files::FileExists(dir.File(f))) << f;
+
+  // Closing removes this run's files and its lock file only.
+  ring.DeleteFiles();
+  EXPECT_EQ(FileNamesIn(dir.Path()),
+            (std::vector<std::string>{"Undo00000100.lock", "Undo00000100_001.$x$", "Undo00000100_002.$x$",
+                                      "Undo00000102.lock", "Undo00000102_001.$x$", "Undo00000102_002.$x$"}));
+  TUndoRing::RemoveStaleRuns(folder);
+  EXPECT_EQ(FileNamesIn(dir.Path()).size(), 6u) << "both copies still run";
+
+  running.Kill();
+  third.Kill();
+  TUndoRing::RemoveStaleRuns(folder);
+  EXPECT_TRUE(FileNamesIn(dir.Path()).empty());
 }

@@ -81,7 +81,12 @@ TEST(DateChangeFields, NumbersKeysAndTheLastFailingCheck) {
   } cases[] = {
       {"both fine", {2008, 9, 25}, {2010, 9, 25}, ""},
       {"limits", {1900, 1, 1}, {2100, 12, 31}, ""},
-      {"February 30 passes", {2008, 2, 30}, {2010, 2, 30}, ""},
+      {"an old February 30 passes: such a date is mended", {2008, 2, 30}, {2010, 2, 28}, ""},
+      {"new February 29 of a leap year", {2008, 9, 25}, {2012, 2, 29}, ""},
+      {"new February 29 of another year", {2008, 9, 25}, {2009, 2, 29}, "日・エラー"},
+      {"new February 30", {2008, 9, 25}, {2010, 2, 30}, "日・エラー"},
+      {"new April 31", {2008, 9, 25}, {2010, 4, 31}, "日・エラー"},
+      {"new April 31 with a bad old month", {2008, 13, 25}, {2010, 4, 31}, "日・エラー"},
       {"old month 13", {2008, 13, 25}, {2010, 9, 25}, "月・エラー"},
       {"new month 13", {2008, 9, 25}, {2010, 13, 25}, "月・エラー"},
       {"month 0", {2008, 0, 25}, {2010, 9, 25}, "月・エラー"},
@@ -231,6 +236,31 @@ TEST_F(DateChangeRunTest, AbortAfterTheThirdOfTenStopsBeforeTheFourth) {
     ReadExifInfo(info, dir.File("p" + std::to_string(i) + ".jpg"));
     EXPECT_STREQ(info.ShotDate, i <= 3 ? "2010:09:25 14:03:07" : "2008:09:25 14:03:07") << i;
   }
+}
+
+TEST_F(DateChangeRunTest, AnImpossibleNewDateIsRefusedBeforeAnyFileIsTouched) {
+  const std::string f = dir.File("IMG_0003.JPG");
+  MakePhoto(f, "2008:09:25 14:03:07");
+  const TDateTime t{2012, 3, 4, 5, 6, 8};
+  ASSERT_TRUE(files::SetFileTime(f, t));
+  const auto before = ReadAll(f);
+  run.Step = [&](int position) {
+    steps.push_back(position);
+    return true;
+  };
+  for (const TDateFields& impossible : {TDateFields{2009, 2, 30}, TDateFields{2009, 2, 29}, TDateFields{2010, 4, 31}}) {
+    SCOPED_TRACE(DateKey(impossible));
+    try {
+      run.Run({"@" + f}, kOld, impossible, true);
+      ADD_FAILURE() << "the impossible date was not refused";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "新・日付 " + DateKey(impossible).substr(0, 10) + " は暦にない日付です。");
+    }
+  }
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(Entries(dir.Path()), "IMG_0003.JPG ");
+  EXPECT_EQ(ReadAll(f), before);
+  EXPECT_EQ(files::GetFileTime(f), t);
 }
 
 TEST_F(DateChangeRunTest, AWriteThatFailsOnAFullDiskLeavesTheFileAsItWas) {
