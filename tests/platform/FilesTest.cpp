@@ -377,7 +377,7 @@ TEST(Files, AFileReaderAnswersFromItsOwnDescriptor) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first contents");
   EXPECT_TRUE(reader.Writable()) << "the 0644 file that was opened";
 
-  // Writable means writable by this user: nobody may write neither the 0644 file nor a 0444 one.
+  // Writable means writable by this user: to nobody, the 0444 file now under the name is not.
   EXPECT_EQ(InChild(true, [&] {
               TFileReader mine(f);
               return mine.Ok() && !mine.Writable() ? 0 : 1;
