@@ -86,6 +86,7 @@ void BM_GreyScale(benchmark::State& s) {
 void BM_GreyScaleEllipseInverted(benchmark::State& s) {
   RunRestored(s, [](TBitmap& b) { GreyScale({b, {500, 400, 5500, 3600}, true, true}); });
 }
+// Goal: at most 3 × BM_Memcpy.
 void BM_ContrastUp(benchmark::State& s) {
   RunRestored(s, [](TBitmap& b) { ContrastUp({b, kWhole, false, false}, 1.11); });
 }

@@ -12,6 +12,8 @@ packages=(
   xvfb xauth imagemagick xdotool x11-utils xclip
   libimage-exiftool-perl libjpeg-turbo-progs poppler-utils
   libssl-dev openssl minisign desktop-file-utils appstream librsvg2-bin
+  libglib2.0-bin gtk-update-icon-cache dpkg-dev lintian
+  at-spi2-core dbus-daemon python3-pyatspi
 )
 
 missing=()

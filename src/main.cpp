@@ -4,10 +4,13 @@
 #include <QTranslator>
 #include <QMessageBox>
 #include <exception>
+#include <iostream>
 
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/model/ApUnit1CommandLine.h"
 #include "platform/Canvas.h"
 #include "platform/QuitSignals.h"
+#include "platform/widgets/Accessibility.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/QtUi.h"
 
@@ -28,6 +31,8 @@ class TApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help and --version need no display.
+  if (const auto status = AnswerInfoOptions({argv + 1, argv + argc}, std::cout)) return *status;
   TApplication app(argc, argv);
   // Named for the desktop without a display name: X11 window managers would see every caption
   // with the display name appended to it.
@@ -37,6 +42,7 @@ int main(int argc, char** argv) {
   QTranslator qtTexts;
   if (qtTexts.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) app.installTranslator(&qtTexts);
   InstallFontSubstitutions();
+  InstallAccessibility();
   QtUi ui;
   SetUi(&ui);
   // Logout, kill and Ctrl+C end the program as File > 終了 does: every event loop ends (an open
@@ -45,7 +51,12 @@ int main(int argc, char** argv) {
   try {
     TStartup startup;
     startup.ProgramFile = QCoreApplication::applicationFilePath().toStdString();
-    for (int i = 1; i < argc; ++i) startup.Args.push_back(argv[i]);
+    TStartArguments start = ReadStartArguments({argv + 1, argv + argc});
+    if (!start.Error.empty()) {
+      std::cerr << start.Error;
+      return 2;
+    }
+    startup.Args = std::move(start.Args);
     TForm1 Form1(startup);
     Form1.CreateToolWindows();
     Form1.show();

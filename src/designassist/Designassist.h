@@ -19,6 +19,9 @@ struct TFaceButton {
   // of the bottom-left pixel's colour are to be shown transparent.
   TBitmap Glyph;
   int NumGlyphs = 1;
+  // Device pixels per button pixel: the strip comes out Scale times as wide and high, every part
+  // drawn at that size (a screen at twice the pixel density shows it without scaling it up).
+  int Scale = 1;
 };
 
 // State colours are pixel values 0x00RRGGBB (not TColor); 0 asks for these defaults.

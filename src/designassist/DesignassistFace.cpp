@@ -129,6 +129,16 @@ void BlendToward(TBitmap& strip, int x0, int x1, uint32_t colour) {
   }
 }
 
+// bmp enlarged k times by repeating pixels (the base and glyph are designed in button pixels).
+void Enlarge(TBitmap& bmp, int k) {
+  if (k == 1 || bmp.Empty()) return;
+  TBitmap big;
+  big.SetPixelFormat(bmp.PixelFormat());
+  big.SetSize(bmp.Width() * k, bmp.Height() * k);
+  big.Canvas().CopyRect({0, 0, big.Width(), big.Height()}, bmp.Canvas(), {0, 0, bmp.Width(), bmp.Height()});
+  bmp.Swap(big);
+}
+
 std::string TrimBlanks(const std::string& s) {
   std::size_t a = 0, b = s.size();
   while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
@@ -148,43 +158,62 @@ TButtonFaceSizes ButtonFaceSizes(int bw, int bh) {
 bool PaintButtonFace(TFaceButton& button, const TBitmap* base, uint32_t up, uint32_t disabled, uint32_t pressed,
                      uint32_t held) {
   const TButtonFaceSizes z = ButtonFaceSizes(button.Width, button.Height);
-  const int fw = z.WorkWidth, fh = z.WorkHeight, sw = z.StateWidth, sh = z.StateHeight;
-  if (sw < 2 || sh < 1) return false;
+  if (z.StateWidth < 2 || z.StateHeight < 1) return false;
+  const int s = std::max(button.Scale, 1);
+  const int fw = z.WorkWidth * s, fh = z.WorkHeight * s, sw = z.StateWidth * s, sh = z.StateHeight * s;
   const uint32_t colours[4] = {up ? up : kFaceUpDefault, disabled ? disabled : kFaceDisabledDefault,
                                pressed ? pressed : kFacePressedDefault, held ? held : kFaceHeldDefault};
 
   TBitmap& grey = GreyBaseFor(base && !base->Empty() ? base : nullptr, button.Width, button.Height);
   TBitmap face;
-  StretchFace(face, grey, fw, fh);
+  if (s == 1) {
+    StretchFace(face, grey, fw, fh);
+  } else {
+    TBitmap big;
+    big.Assign(grey);
+    Enlarge(big, s);
+    StretchFace(face, big, fw, fh);
+  }
 
   TBitmap glyph;
   glyph.Assign(button.Glyph);
+  const int glyphWidth = glyph.Width();  // in button pixels
   if (!glyph.Empty()) glyph.SetPixelFormat(pf32bit);
+  Enlarge(glyph, s);
   TBitmap strip;
   strip.SetPixelFormat(pf32bit);
   strip.SetSize(4 * fw, fh);
   int pad = 4;
   for (int i = 0; i < 4; ++i) {
     Tint(strip, face, i * fw, colours[i]);
-    if (!glyph.Empty()) Overlay(strip, glyph, i * fw + 8, (fh - glyph.Height()) / 2);
-    pad = (glyph.Width() + 16) / 2;
+    if (!glyph.Empty()) Overlay(strip, glyph, i * fw + 8 * s, (fh - glyph.Height()) / 2);
+    pad = (glyphWidth + 16) / 2;
   }
   Halve(strip);
 
+  // The caption is placed in button pixels and drawn at the device pixels' size.
   const std::string text = TrimBlanks(button.Caption);
   TCanvas& canvas = strip.Canvas();
-  const TCaptionPlace place = FitButtonCaption(canvas, button.Font, text, sw, sh, pad);
+  const TCaptionPlace place = FitButtonCaption(canvas, button.Font, text, z.StateWidth, z.StateHeight, pad);
   canvas.Font = button.Font;
+  canvas.Font.Height *= s;
   canvas.Brush.Style = bsClear;
-  for (int i = 0; i < 4; ++i) canvas.TextOut(sw * i + place.X, place.Y, text);
+  for (int i = 0; i < 4; ++i) canvas.TextOut(sw * i + place.X * s, place.Y * s, text);
 
   BlendToward(strip, sw, 2 * sw, colours[1]);
 
   if (files::FileExists("OBJ/ApUnit1.obj")) strip.SaveToFile("OBJ/" + button.Name + ".bmp");
 
-  for (int y = 0; y < sh; ++y) Row32(strip, y)[0] = kWhitePixel;
-  Row32(strip, 0)[1] = Row32(strip, sh - 1)[1] = kWhitePixel;
-  Row32(strip, 0)[sw - 1] = Row32(strip, sh - 1)[sw - 1] = kWhitePixel;
+  // The transparent marks, each a button pixel of s × s device pixels.
+  const auto mark = [&](int x, int y) {
+    for (int dy = 0; dy < s; ++dy)
+      for (int dx = 0; dx < s; ++dx) Row32(strip, y * s + dy)[x * s + dx] = kWhitePixel;
+  };
+  for (int y = 0; y < z.StateHeight; ++y) mark(0, y);
+  mark(1, 0);
+  mark(1, z.StateHeight - 1);
+  mark(z.StateWidth - 1, 0);
+  mark(z.StateWidth - 1, z.StateHeight - 1);
 
   button.Glyph.Assign(strip);
   button.NumGlyphs = 4;

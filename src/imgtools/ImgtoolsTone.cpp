@@ -1,27 +1,29 @@
 // Tone and colour: contrast, dark-area contrast, grey scale, white/black swap.
 #include "imgtools/ImgtoolsResample.h"
+#include "imgtools/ImgtoolsToneRows.h"
 
 #include <cstdlib>
 #include <vector>
 
-using namespace imgtools;
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define IMGTOOLS_AVX2 __attribute__((target("avx2")))
+#endif
+
+namespace imgtools {
 
 namespace {
 
 // Pixels left out of the contrast means: all channels 252 or more, or all multiples of 16.
 constexpr bool Excluded(uint32_t p) { return ((p & 0xFCFCFC) == 0xFCFCFC) | ((p & 0x0F0F0F) == 0); }
 
-struct Mean {
-  int64_t sum = 0, count = 0;
-  int Value() const { return static_cast<int>(sum / std::max<int64_t>(count, 1)); }
-};
-
 // Sums of up to 2^24 pixels stay in 32 bits, which lets the loops vectorise.
 constexpr int kChunk = 1 << 24;
+inline int ChunkEnd(int c, int n) { return n - c > kChunk ? c + kChunk : n; }
 
-IMGTOOLS_ROW_KERNEL void AddLumaExcluding(const uint32_t* __restrict p, int a, int b, Mean& m) {
-  for (int c = a; c < b; c += kChunk) {
-    const int e = std::min(b, c + kChunk);
+void PortableLumaExcluding(const uint32_t* __restrict p, int n, LumaMean& m) {
+  for (int c = 0; c < n; c = ChunkEnd(c, n)) {
+    const int e = ChunkEnd(c, n);
     uint32_t sum = 0, count = 0;
     for (int x = c; x < e; ++x) {
       const uint32_t v = p[x];
@@ -34,44 +36,180 @@ IMGTOOLS_ROW_KERNEL void AddLumaExcluding(const uint32_t* __restrict p, int a, i
   }
 }
 
-IMGTOOLS_ROW_KERNEL void AddLuma(const uint32_t* __restrict p, int a, int b, Mean& m) {
+// Exact v / 9 (toward zero) for |v| < 2^16: 58255 / 2^19 lies just above 1/9.
+constexpr uint32_t kNinth = 58255;
+inline int DivideBy9(int v) {
+  const int q = static_cast<int>((static_cast<uint32_t>(std::abs(v)) * kNinth) >> 19);
+  return v < 0 ? -q : q;
+}
+
+// Looks up each pixel's entry first (a table lookup does not vectorise), then works out the
+// colours.
+void PortableContrastRow(uint32_t* __restrict p, int n, const uint32_t* __restrict entry) {
+  constexpr int kRun = 256;
+  uint32_t entries[kRun];
+  for (int c = 0; c < n; c += kRun) {
+    uint32_t* __restrict q = p + c;
+    const int m = std::min(kRun, n - c);
+    for (int x = 0; x < m; ++x) entries[x] = entry[Luma(q[x])];
+    for (int x = 0; x < m; ++x) {
+      const uint32_t v = q[x];
+      const int R = (v >> 16) & 0xFF, G = (v >> 8) & 0xFF, B = v & 0xFF;
+      const int Y = Luma(R, G, B);
+      const int yp = static_cast<int>(entries[x] >> 24), s = static_cast<int>(entries[x] & 0xFFFFFF);
+      // |d · s| stays below 2^28 and |5 dR' + 2 dB'| below 2^14: a large s needs a small Y, which
+      // bounds the differences.
+      const int dR = ((R - Y) * s) / 65536, dB = ((B - Y) * s) / 65536;
+      const int R2 = Clamp255(yp + dR), B2 = Clamp255(yp + dB), G2 = Clamp255(yp - DivideBy9(5 * dR + 2 * dB));
+      q[x] = (v & 0xFF000000) | uint32_t(R2 << 16) | uint32_t(G2 << 8) | uint32_t(B2);
+    }
+  }
+}
+
+#ifdef IMGTOOLS_AVX2
+// Eight pixels in 32-bit lanes. The last few of a row are loaded with the lanes past its end
+// reading 0 and stored without them.
+IMGTOOLS_AVX2 inline __m256i FirstLanes(int n) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+IMGTOOLS_AVX2 inline __m256i Load8(const uint32_t* p, int left) {
+  if (left >= 8) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), FirstLanes(left));
+}
+IMGTOOLS_AVX2 inline void Store8(uint32_t* p, int left, __m256i v) {
+  if (left >= 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+  else
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), FirstLanes(left), v);
+}
+
+// Luma of each lane: the byte products B·2 + G·9 and R·5 + X·0 as 16-bit pairs, then their sum.
+IMGTOOLS_AVX2 inline __m256i Luma8(__m256i v) {
+  const __m256i weights = _mm256_set1_epi32(5 << 16 | 9 << 8 | 2);
+  return _mm256_srli_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(v, weights), _mm256_set1_epi16(1)), 4);
+}
+
+IMGTOOLS_AVX2 void Avx2LumaExcluding(const uint32_t* p, int n, LumaMean& m) {
+  const __m256i nearWhite = _mm256_set1_epi32(0xFCFCFC), low4 = _mm256_set1_epi32(0x0F0F0F);
+  const __m256i zero = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
+  for (int c = 0; c < n; c = ChunkEnd(c, n)) {
+    const int e = ChunkEnd(c, n);
+    __m256i sum = zero, count = zero;
+    for (int x = c; x < e; x += 8) {
+      // Lanes past the end read black, which is left out.
+      const __m256i v = Load8(p + x, e - x);
+      const __m256i out = _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_and_si256(v, nearWhite), nearWhite),
+                                          _mm256_cmpeq_epi32(_mm256_and_si256(v, low4), zero));
+      sum = _mm256_add_epi32(sum, _mm256_andnot_si256(out, Luma8(v)));
+      count = _mm256_sub_epi32(count, _mm256_andnot_si256(out, all));
+    }
+    alignas(32) uint32_t sums[8], counts[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums), sum);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(counts), count);
+    for (int i = 0; i < 8; ++i) m.sum += sums[i], m.count += counts[i];
+  }
+}
+
+// Each pixel's table entry by eight scalar loads, which measured faster here than a gather.
+IMGTOOLS_AVX2 inline __m256i Lookup8(const uint32_t* t, __m256i Y) {
+  const __m128i lo = _mm256_castsi256_si128(Y), hi = _mm256_extracti128_si256(Y, 1);
+  return _mm256_setr_epi32(int(t[uint32_t(_mm_extract_epi32(lo, 0))]), int(t[uint32_t(_mm_extract_epi32(lo, 1))]),
+                           int(t[uint32_t(_mm_extract_epi32(lo, 2))]), int(t[uint32_t(_mm_extract_epi32(lo, 3))]),
+                           int(t[uint32_t(_mm_extract_epi32(hi, 0))]), int(t[uint32_t(_mm_extract_epi32(hi, 1))]),
+                           int(t[uint32_t(_mm_extract_epi32(hi, 2))]), int(t[uint32_t(_mm_extract_epi32(hi, 3))]));
+}
+
+// The portable row's arithmetic on eight pixels, B and R side by side as the 16-bit halves of a
+// pixel's lane. With s = s1 · 2^16 + s0 (s1 ≤ 255), ⌊|d| · s / 2^16⌋ = |d| · s1 + ⌊|d| · s0 / 2^16⌋.
+// Everything fits 16 bits: s ≤ 255 · 2^16 / Y and 2B, 5R < 16 (Y + 1) give |dB'| ≤ 3570,
+// |dR'| ≤ 1275 and |5 dR' + 2 dB'| < 2^14. Packing with unsigned saturation is the clamp to
+// 0 … 255; the fourth byte is put back from the pixel.
+IMGTOOLS_AVX2 void Avx2ContrastRow(uint32_t* p, int n, const uint32_t* entry) {
+  const __m256i lowBR = _mm256_set1_epi32(0x00FF00FF), xByte = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i weightsBR = _mm256_set1_epi32(5 << 16 | 2), ninth = _mm256_set1_epi16(short(kNinth));
+  // From an entry (s0, s1, Y' in bytes 0-1, 2, 3): s0, s1 and Y' each in both halves of the lane.
+  const __m256i s0 = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13,  //
+                                      0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
+  const __m256i s1 = _mm256_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1,  //
+                                      2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1);
+  const __m256i yp = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //
+                                      3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+  // Packing leaves B0 R0 B1 R1 B2 R2 B3 R3 G0 · G1 · G2 · G3 · in each 128-bit lane.
+  const __m256i order = _mm256_setr_epi8(0, 8, 1, -1, 2, 10, 3, -1, 4, 12, 5, -1, 6, 14, 7, -1,  //
+                                         0, 8, 1, -1, 2, 10, 3, -1, 4, 12, 5, -1, 6, 14, 7, -1);
+  for (int x = 0; x < n; x += 8) {
+    const __m256i v = Load8(p + x, n - x);
+    const __m256i Y = Luma8(v);
+    const __m256i e = Lookup8(entry, Y);
+    const __m256i d = _mm256_sub_epi16(_mm256_and_si256(v, lowBR), _mm256_or_si256(Y, _mm256_slli_epi32(Y, 16)));
+    const __m256i a = _mm256_abs_epi16(d);
+    const __m256i scaled = _mm256_sign_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_shuffle_epi8(e, s1)),
+                                                              _mm256_mulhi_epu16(a, _mm256_shuffle_epi8(e, s0))),
+                                             d);
+    // 2 dB' + 5 dR' in 32 bits, then divided by 9 toward zero as in DivideBy9.
+    const __m256i g = _mm256_madd_epi16(scaled, weightsBR);
+    const __m256i g9 = _mm256_sign_epi32(_mm256_srli_epi32(_mm256_mulhi_epu16(_mm256_abs_epi32(g), ninth), 3), g);
+    const __m256i y2 = _mm256_shuffle_epi8(e, yp);
+    const __m256i bytes = _mm256_packus_epi16(_mm256_add_epi16(y2, scaled), _mm256_sub_epi16(y2, g9));
+    Store8(p + x, n - x, _mm256_or_si256(_mm256_shuffle_epi8(bytes, order), _mm256_and_si256(v, xByte)));
+  }
+}
+#endif
+
+}  // namespace
+
+bool ContrastAvx2Available() {
+#ifdef IMGTOOLS_AVX2
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
+void AddLumaExcluding(const uint32_t* p, int n, LumaMean& m, bool avx2) {
+#ifdef IMGTOOLS_AVX2
+  if (avx2 && ContrastAvx2Available()) {
+    Avx2LumaExcluding(p, n, m);
+    return;
+  }
+#endif
+  (void)avx2;
+  PortableLumaExcluding(p, n, m);
+}
+
+ContrastRows::ContrastRows(int mean, double factor, bool avx2) : avx2_(avx2 && ContrastAvx2Available()) {
+  const int64_t k = static_cast<int64_t>(std::clamp(factor * 65536, -1e12, 1e12));
+  const int64_t pivot = factor > 1.0 ? mean : (mean + 128) / 2;
+  for (int Y = 0; Y < 256; ++Y) {
+    const int yp = Clamp255(static_cast<int>(std::clamp<int64_t>(pivot + ((Y - mean) * k) / 65536, -1, 256)));
+    entry_[Y] = uint32_t(yp) << 24 | uint32_t((yp * 65536) / std::max(Y, 1));
+  }
+}
+
+void ContrastRows::operator()(uint32_t* p, int n) const {
+#ifdef IMGTOOLS_AVX2
+  if (avx2_) {
+    Avx2ContrastRow(p, n, entry_);
+    return;
+  }
+#endif
+  PortableContrastRow(p, n, entry_);
+}
+
+}  // namespace imgtools
+
+using namespace imgtools;
+
+namespace {
+
+IMGTOOLS_ROW_KERNEL void AddLuma(const uint32_t* __restrict p, int a, int b, LumaMean& m) {
   for (int c = a; c < b; c += kChunk) {
     const int e = std::min(b, c + kChunk);
     uint32_t sum = 0;
     for (int x = c; x < e; ++x) sum += uint32_t(Luma(p[x]));
     m.sum += sum;
     m.count += e - c;
-  }
-}
-
-// Y' and the colour-difference scale s, both functions of Y alone, in one entry: s (under 2^24,
-// as Y' ≤ 255) in the low 24 bits, Y' in the high 8.
-struct ContrastTable {
-  uint32_t entry[256];
-};
-
-// Exact v / 9 (toward zero) for |v| < 2^16: 58255 / 2^19 lies just above 1/9.
-inline int DivideBy9(int v) {
-  const int q = static_cast<int>((static_cast<uint32_t>(std::abs(v)) * 58255u) >> 19);
-  return v < 0 ? -q : q;
-}
-
-// Looks up each pixel's entry (a table lookup does not vectorise), then works out the colours.
-IMGTOOLS_ROW_KERNEL void ContrastRow(uint32_t* __restrict p, int a, int b, const ContrastTable& t,
-                                     uint32_t* __restrict entries) {
-  const int n = b - a;
-  p += a;
-  for (int x = 0; x < n; ++x) entries[x] = t.entry[Luma(p[x])];
-  for (int x = 0; x < n; ++x) {
-    const uint32_t v = p[x];
-    const int R = (v >> 16) & 0xFF, G = (v >> 8) & 0xFF, B = v & 0xFF;
-    const int Y = Luma(R, G, B);
-    const int yp = static_cast<int>(entries[x] >> 24), s = static_cast<int>(entries[x] & 0xFFFFFF);
-    // |d · s| stays below 2^28 and |5 dR' + 2 dB'| below 2^14: a large s needs a small Y, which
-    // bounds the differences.
-    const int dR = ((R - Y) * s) / 65536, dB = ((B - Y) * s) / 65536;
-    const int R2 = Clamp255(yp + dR), B2 = Clamp255(yp + dB), G2 = Clamp255(yp - DivideBy9(5 * dR + 2 * dB));
-    p[x] = (v & 0xFF000000) | uint32_t(R2 << 16) | uint32_t(G2 << 8) | uint32_t(B2);
   }
 }
 
@@ -182,19 +320,10 @@ IMGTOOLS_ROW_KERNEL void SwapRow(uint32_t* __restrict p, int a, int b, int lo, i
 
 void ContrastUp(const EffectArgs& a, double factor) {
   const FrameEffect e = StartEffect(a);
-  Mean m;
-  ForEachSelectedRun(e, [&](int y, int x0, int x1) { AddLumaExcluding(Row32(e.Bmp, y), x0, x1, m); });
-  const int64_t mean = m.Value();
-  const int64_t k = static_cast<int64_t>(std::clamp(factor * 65536, -1e12, 1e12));
-  const int64_t pivot = factor > 1.0 ? mean : (mean + 128) / 2;
-  ContrastTable table;
-  for (int Y = 0; Y < 256; ++Y) {
-    const int yp = Clamp255(static_cast<int>(std::clamp<int64_t>(pivot + ((Y - mean) * k) / 65536, -1, 256)));
-    table.entry[Y] = uint32_t(yp) << 24 | uint32_t((yp * 65536) / std::max(Y, 1));
-  }
-  std::vector<uint32_t> entries(e.Scan.Width());
-  ForEachSelectedRun(e,
-                     [&](int y, int x0, int x1) { ContrastRow(Row32(e.Bmp, y), x0, x1, table, entries.data()); });
+  LumaMean m;
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) { AddLumaExcluding(Row32(e.Bmp, y) + x0, x1 - x0, m); });
+  const ContrastRows change(m.Value(), factor);
+  ForEachSelectedRun(e, [&](int y, int x0, int x1) { change(Row32(e.Bmp, y) + x0, x1 - x0); });
 }
 
 void DarkContrast(const EffectArgs& a) {
@@ -211,7 +340,7 @@ void GreyScale(const EffectArgs& a) {
 
 void WhiteBlackSwap(const EffectArgs& a) {
   const FrameEffect e = StartEffect(a);
-  Mean m;
+  LumaMean m;
   ForEachSelectedRun(e, [&](int y, int x0, int x1) { AddLuma(Row32(e.Bmp, y), x0, x1, m); });
   const int mean = m.Value();
   const int spread = std::abs(mean - 128);

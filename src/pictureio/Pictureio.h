@@ -10,6 +10,13 @@
 // The format an extension names (".BMP", ".JPG", ".JPEG", ".GIF" in any case); none otherwise.
 enum class PictureFormat { None, Bmp, Jpeg, Gif };
 PictureFormat PictureFormatOf(const std::string& fileName);
+// The name a user knows the format by ("JPEG"); "" for none.
+std::string PictureFormatName(PictureFormat format);
+// Every format the program reads, for messages: "BMP、JPEG、GIF".
+std::string ReadableFormatNames();
+// What the user is told about a file that LoadPicture left without a picture, naming the
+// formats the program reads when the extension names none of them.
+std::string NoPictureText(const std::string& fileName);
 
 // Replaces bmp by the picture (32-bit; 0 x 0 when nothing was decoded) and fills info: EXIF
 // fields of a JPEG (with its thumbnail as ReadExifInfo gives it, when a thumbnail bitmap is

@@ -44,6 +44,12 @@ std::string ShotDateFromName(const std::string& name) {
   return text;
 }
 
+// The formats the program reads, in the order messages name them.
+constexpr struct {
+  PictureFormat format;
+  const char* name;
+} kReadFormats[] = {{PictureFormat::Bmp, "BMP"}, {PictureFormat::Jpeg, "JPEG"}, {PictureFormat::Gif, "GIF"}};
+
 [[noreturn]] void CannotSave(const std::string& why) { throw std::runtime_error("保存できません: " + why); }
 
 }  // namespace
@@ -54,6 +60,25 @@ PictureFormat PictureFormatOf(const std::string& fileName) {
   if (ext == ".GIF") return PictureFormat::Gif;
   if (ext == ".BMP") return PictureFormat::Bmp;
   return PictureFormat::None;
+}
+
+std::string PictureFormatName(PictureFormat format) {
+  for (const auto& f : kReadFormats)
+    if (f.format == format) return f.name;
+  return {};
+}
+
+std::string ReadableFormatNames() {
+  std::string names;
+  for (const auto& f : kReadFormats) names += (names.empty() ? "" : "、") + std::string(f.name);
+  return names;
+}
+
+std::string NoPictureText(const std::string& fileName) {
+  const std::string head = fileName + "\nは画像として読み込めません。";
+  const PictureFormat format = PictureFormatOf(fileName);
+  if (format == PictureFormat::None) return head + "読み込めるのは " + ReadableFormatNames() + " の画像ファイルです。";
+  return head + PictureFormatName(format) + " の画像が入っていません。拡張子がファイルの中身と合っているか確かめてください。";
 }
 
 std::string FileTimeShotDate(const TDateTime& t) {

@@ -54,6 +54,10 @@ struct TThumbItemText {
   std::string Name, Kind, Info;
 };
 TThumbItemText ThumbItemText(const std::string& indexLine);
+// The row as a screen reader says it: the name with its kind, pixel size and shot date, e.g.
+// "photo.jpg、JPEG 画像、640×480、サムネイル付き、撮影 2022:09:26 10:00:00、Canon EOS"; a
+// folder's "sub、フォルダー". Parts not known yet (no thumbnail made) are left out.
+std::string ThumbItemSpoken(const std::string& indexLine);
 
 // The index, the sheet and the cells in use for the one file list of the main window. Works
 // without a window: the list hands over its entries, its focus row and a canvas per row.

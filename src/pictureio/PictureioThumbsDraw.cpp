@@ -1,4 +1,5 @@
 // Drawing of one row of the thumbnail list, and the folder picture of its folder rows.
+#include "pictureio/Pictureio.h"
 #include "pictureio/PictureioThumbs.h"
 #include "platform/Files.h"
 
@@ -82,6 +83,30 @@ TThumbItemText ThumbItemText(const std::string& line) {
   t.Kind = files::UpperCase(files::ExtractFileExt(path)) + " " + size;
   t.Info = SjisPart(line, kNamePosition, kTextWidth) + SjisPart(line, kModelPosition, kTextWidth);
   return t;
+}
+
+std::string ThumbItemSpoken(const std::string& line) {
+  const std::string entry = IndexLineEntry(line);
+  const std::string path = entry.empty() ? std::string() : entry.substr(1);
+  std::string spoken = files::ExtractFileName(path);
+  const auto add = [&spoken](const std::string& part) {
+    const std::size_t b = part.find_first_not_of(' '), e = part.find_last_not_of(' ');
+    if (b != std::string::npos) spoken += "、" + part.substr(b, e - b + 1);
+  };
+  if (!entry.empty() && entry[0] == '#') {
+    add("フォルダー");
+    return spoken;
+  }
+  const std::string format = PictureFormatName(PictureFormatOf(path));
+  add(format.empty() ? "画像" : format + " 画像");
+  std::string size = SjisPart(line, kSizePosition, kTextWidth);
+  const std::size_t dots = size.find("..");
+  add(size.substr(0, dots));
+  if (dots != std::string::npos) add("サムネイル付き");
+  const std::string shot = SjisPart(line, kNamePosition, kTextWidth);
+  if (shot.find_first_not_of(' ') != std::string::npos) add("撮影 " + shot);
+  add(SjisPart(line, kModelPosition, kTextWidth));
+  return spoken;
 }
 
 void TThumbList::DrawThumbItem(TCanvas& canvas, int k, const TRect& rect, TOwnerDrawState state,

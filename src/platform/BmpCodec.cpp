@@ -10,11 +10,16 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "platform/PictureFault.h"
 #include "platform/PictureFile.h"
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("BMP: " + what); }
+// The reader's reasons are its own, said after what the user is to do.
+[[noreturn]] void Fail(const std::string& what, TPictureFault fault = TPictureFault::Broken) {
+  throw std::runtime_error(PictureFaultText(fault, "BMP", what));
+}
+[[noreturn]] void Unsupported(const std::string& what) { Fail(what, TPictureFault::Unsupported); }
 
 void Require(bool cond, const char* what) {
   if (!cond) Fail(what);
@@ -88,21 +93,21 @@ Coding CodingOf(uint32_t compression, uint32_t headerSize) {
     case 1: return Coding::Rle8;
     case 2: return Coding::Rle4;
     case 3:
-      if (os2) Fail("未対応の圧縮形式です (Huffman 1D)");
+      if (os2) Unsupported("未対応の圧縮形式です (Huffman 1D)");
       return Coding::BitFields;
     case 4:
       if (os2) return Coding::Rle24;
-      Fail("未対応の圧縮形式です (JPEG)");
-    case 5: Fail("未対応の圧縮形式です (PNG)");
+      Unsupported("未対応の圧縮形式です (JPEG)");
+    case 5: Unsupported("未対応の圧縮形式です (PNG)");
     case 6: return Coding::BitFields;  // with an alpha mask
-    default: Fail("未対応の圧縮形式です (" + std::to_string(compression) + ")");
+    default: Unsupported("未対応の圧縮形式です (" + std::to_string(compression) + ")");
   }
 }
 
 Header ReadHeader(const Bytes& in) {
   Header h;
   Require(in.Has(0, kFileHeaderSize + 4), "ファイルが短すぎます");
-  Require(in.At(0)[0] == 'B' && in.At(0)[1] == 'M', "BMP ファイルではありません");
+  if (in.At(0)[0] != 'B' || in.At(0)[1] != 'M') Fail("", TPictureFault::OtherFormat);
   const uint32_t pixelOffset = in.U32(10, "ヘッダーが途中で切れています");
   const uint32_t headerSize = in.U32(14, "ヘッダーが途中で切れています");
   switch (headerSize) {
@@ -133,14 +138,14 @@ Header ReadHeader(const Bytes& in) {
   if (planes != 1) Fail("プレーン数が 1 ではありません (" + std::to_string(planes) + ")");
   switch (h.bitCount) {
     case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
-    default: Fail("未対応のビット数です (" + std::to_string(h.bitCount) + ")");
+    default: Unsupported("未対応のビット数です (" + std::to_string(h.bitCount) + ")");
   }
   Require(width >= 0, "幅が正しくありません");
   Require(height != INT32_MIN, "高さが正しくありません");
   h.topDown = height < 0;
   height = h.topDown ? -height : height;
   if (width * height > TBitmap::kMaxPixels)
-    Fail("画像が大きすぎます (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+    Fail(std::to_string(width) + " × " + std::to_string(height), TPictureFault::TooBig);
   // A picture without pixels (what an empty bitmap is saved as) reads as 0 by 0.
   h.width = height == 0 ? 0 : int(width);
   h.height = width == 0 ? 0 : int(height);

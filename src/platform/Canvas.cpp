@@ -49,6 +49,15 @@ QFont MakeFont(const TFont& f) {
   return font;
 }
 
+// The faces that stand in for the two names the system uses, tried in this order.
+constexpr struct {
+  const char* name;
+  const char* faces[4];
+} kFontSubstitutes[] = {
+    {"ＭＳ ゴシック", {"IPAGothic", "Noto Sans Mono CJK JP", "VL Gothic", "DejaVu Sans Mono"}},
+    {"ＭＳ Ｐゴシック", {"IPAPGothic", "Noto Sans CJK JP", "VL PGothic", "DejaVu Sans"}},
+};
+
 int CellHeight(const TFont& f, const QFontMetrics& fm) { return f.Height > 0 ? f.Height : fm.height(); }
 
 void PutPixel(QImage& img, int x, int y, TColor c) {
@@ -279,6 +288,10 @@ void TCanvas::SetPixel(int x, int y, TColor c) {
 }
 
 void InstallFontSubstitutions() {
-  QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
-  QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+  // Without any of them the face would be whatever the font configuration gives, often a serif.
+  for (const auto& [name, faces] : kFontSubstitutes) {
+    QStringList list;
+    for (const char* face : faces) list << QString::fromUtf8(face);
+    QFont::insertSubstitutions(QString::fromUtf8(name), list);
+  }
 }

@@ -72,5 +72,7 @@ class TCanvas {
   TPoint penPos_;
 };
 
-// Faces named by the system, mapped to installed Japanese faces; call once at start-up.
+// Faces named by the system ("ＭＳ ゴシック" fixed-pitch, "ＭＳ Ｐゴシック" proportional), mapped to
+// the Japanese faces of Debian's font packages (IPA, then Noto CJK, then VL), then to a sans
+// Latin face; call once at start-up.
 void InstallFontSubstitutions();

@@ -9,16 +9,26 @@
 #include <stdexcept>
 
 #include "platform/Canvas.h"
+#include "platform/PictureFault.h"
 #include "platform/PictureFile.h"
 
 namespace {
 
 constexpr std::size_t kMaxFileBytes = std::size_t(1) << 30;
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("GIF: " + what); }
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+// A giflib error as the user is told it: reading a picture, or making one to save.
 [[noreturn]] void FailCode(int code) {
   const char* text = GifErrorString(code);
-  Fail(text ? text : "error " + std::to_string(code));
+  const std::string detail = std::string("giflib: ") + (text ? text : "error " + std::to_string(code));
+  switch (code) {
+    case D_GIF_ERR_NOT_GIF_FILE: Fail(PictureFaultText(TPictureFault::OtherFormat, "GIF", detail));
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+    case E_GIF_ERR_NOT_ENOUGH_MEM: Fail(PictureFaultText(TPictureFault::Memory, "GIF", detail));
+    default:
+      if (code >= D_GIF_ERR_OPEN_FAILED) Fail(PictureFaultText(TPictureFault::Broken, "GIF", detail));
+      Fail("GIF に変換できません。\n（" + detail + "）");
+  }
 }
 
 struct Reader {
@@ -89,7 +99,7 @@ void TGIFImage::LoadFromMemory(const uint8_t* data, std::size_t size) {
 }
 
 void TGIFImage::AssignTo(TBitmap& bmp, TPixelFormat format) const {
-  if (data_.empty()) Fail("no picture");
+  if (data_.empty()) FailCode(D_GIF_ERR_NO_IMAG_DSCR);
   Reader reader{data_.data(), data_.size(), 0};
   Decoder gif = Open(reader);
 
@@ -180,14 +190,15 @@ int WriteBytes(GifFileType* gif, const GifByteType* buf, int n) {
 }  // namespace
 
 void TGIFImage::Assign(const TBitmap& bmp) {
-  if (bmp.Empty()) Fail("empty picture");
+  if (bmp.Empty()) Fail("空の画像は GIF に変換できません。");
   if (bmp.Width() > 65535 || bmp.Height() > 65535)
-    Fail("picture too big (" + std::to_string(bmp.Width()) + " x " + std::to_string(bmp.Height()) + ")");
+    Fail("GIF にできるのは幅、高さとも 65535 画素までです（この画像は " + std::to_string(bmp.Width()) + " × " +
+         std::to_string(bmp.Height()) + "）。縮小するか、JPEG で保存してください。");
   GifColorType colours[256] = {};
   for (int i = 0; i < 216; ++i)
     colours[i] = {GifByteType(i / 36 * 51), GifByteType(i / 6 % 6 * 51), GifByteType(i % 6 * 51)};
   std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(GifMakeMapObject(256, colours), GifFreeMapObject);
-  if (!map) Fail("out of memory");
+  if (!map) FailCode(E_GIF_ERR_NOT_ENOUGH_MEM);
 
   std::vector<uint8_t> out;
   int err = 0;

@@ -117,7 +117,6 @@ void THttpClient::Prepare(const std::string& url, Transfer& t) {
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, IsHttpsUrl(url) ? "https" : "http,https");
   curl_easy_setopt(c, CURLOPT_USERAGENT, UserAgent.c_str());
-  curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -136,6 +135,10 @@ void THttpClient::Perform(Transfer& t) {
   if (cancelled_) throw THttpError("the transfer was cancelled", hfCancelled);
   curl_slist* headers = curl_slist_append(nullptr, ("Accept: " + Accept).c_str());
   curl_easy_setopt(t.Curl, CURLOPT_HTTPHEADER, headers);
+  // The cookie engine, for servers that set a cookie before they redirect. Set here, right before
+  // the transfer: libcurl keeps the file name in a list that only a transfer frees, and a reset
+  // handle given it without one leaks it.
+  curl_easy_setopt(t.Curl, CURLOPT_COOKIEFILE, "");
   const CURLcode rc = curl_easy_perform(t.Curl);
   curl_easy_setopt(t.Curl, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);

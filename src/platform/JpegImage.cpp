@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/PictureFault.h"
 #include "platform/PictureFile.h"
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -19,6 +20,7 @@ namespace {
 
 // A progressive file with more scans than this is refused: decoding it could take minutes.
 constexpr int kMaxScans = 500;
+constexpr int kTooManyScans = -1;  // the message code of that refusal
 constexpr std::size_t kMaxFileBytes = std::size_t(1) << 30;
 
 struct ErrorManager {
@@ -26,6 +28,7 @@ struct ErrorManager {
   jpeg_progress_mgr progress;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  int code;  // libjpeg's message code of the error
 };
 
 ErrorManager& ErrorsOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -33,6 +36,7 @@ ErrorManager& ErrorsOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManag
 void ErrorExit(j_common_ptr cinfo) {
   ErrorManager& e = ErrorsOf(cinfo);
   (*cinfo->err->format_message)(cinfo, e.message);
+  e.code = cinfo->err->msg_code;
   std::longjmp(e.jump, 1);
 }
 
@@ -44,6 +48,7 @@ void Progress(j_common_ptr cinfo) {
   if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
     ErrorManager& e = ErrorsOf(cinfo);
     std::snprintf(e.message, sizeof e.message, "Too many scans (more than %d)", kMaxScans);
+    e.code = kTooManyScans;
     std::longjmp(e.jump, 1);
   }
 }
@@ -56,7 +61,23 @@ void InitErrors(ErrorManager& e, jpeg_common_struct& cinfo) {
   e.progress.progress_monitor = Progress;
 }
 
-[[noreturn]] void Fail(const char* message) { throw std::runtime_error(std::string("JPEG: ") + message); }
+// A decoding error as the user is told it, by libjpeg's message code.
+[[noreturn]] void Fail(const char* message, int code) {
+  TPictureFault fault = TPictureFault::Broken;
+  switch (code) {
+    case JERR_NO_SOI: fault = TPictureFault::OtherFormat; break;
+    case JERR_OUT_OF_MEMORY: fault = TPictureFault::Memory; break;
+    case JERR_BAD_PRECISION:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_ARITH_NOTIMPL:
+    case JERR_NOT_COMPILED:
+    case JERR_NOTIMPL:
+    case JERR_CONVERSION_NOTIMPL:
+    case kTooManyScans: fault = TPictureFault::Unsupported; break;
+    default: break;
+  }
+  throw std::runtime_error(PictureFaultText(fault, "JPEG", std::string("libjpeg: ") + message));
+}
 
 class Decompressor {
  public:
@@ -99,6 +120,7 @@ class Decompressor {
 
   jpeg_decompress_struct& Info() { return cinfo_; }
   const char* Message() const { return err_.message; }
+  int Code() const { return err_.code; }
 
  private:
   jpeg_decompress_struct cinfo_;
@@ -212,20 +234,20 @@ void TJPEGImage::LoadFromMemory(const uint8_t* data, std::size_t size) {
   data_.clear();
   width_ = height_ = 0;
   Decompressor d;
-  if (!d.ReadHeader(data, size)) Fail(d.Message());
+  if (!d.ReadHeader(data, size)) Fail(d.Message(), d.Code());
   data_.assign(data, data + size);
   width_ = int(d.Info().image_width);
   height_ = int(d.Info().image_height);
 }
 
 void TJPEGImage::AssignTo(TBitmap& bmp, TPixelFormat format) const {
-  if (data_.empty()) Fail("no picture");
+  if (data_.empty()) Fail("no picture", JERR_NO_IMAGE);
   Decompressor d;
-  if (!d.ReadHeader(data_.data(), data_.size())) Fail(d.Message());
+  if (!d.ReadHeader(data_.data(), data_.size())) Fail(d.Message(), d.Code());
   jpeg_decompress_struct& info = d.Info();
   if (int64_t(info.image_width) * info.image_height > TBitmap::kMaxPixels)
-    throw std::runtime_error("画像が大きすぎます (" + std::to_string(info.image_width) + " x " +
-                             std::to_string(info.image_height) + ")");
+    throw std::runtime_error(PictureFaultText(
+        TPictureFault::TooBig, "JPEG", std::to_string(info.image_width) + " × " + std::to_string(info.image_height)));
   J_COLOR_SPACE out = format == pf32bit ? JCS_EXT_BGRX : JCS_EXT_BGR;
   void (*convert)(const uint8_t*, uint8_t*, int, bool, int) = nullptr;
   int scratchBytes = 0;
@@ -238,7 +260,7 @@ void TJPEGImage::AssignTo(TBitmap& bmp, TPixelFormat format) const {
     convert = CmykToBgr;
     scratchBytes = 4;
   }
-  if (!d.Start(out)) Fail(d.Message());
+  if (!d.Start(out)) Fail(d.Message(), d.Code());
 
   TBitmap result;
   result.SetPixelFormat(format);
@@ -247,7 +269,7 @@ void TJPEGImage::AssignTo(TBitmap& bmp, TPixelFormat format) const {
   for (int y = 0; y < result.Height(); ++y) rows[std::size_t(y)] = result.ScanLine(y);
   std::vector<uint8_t> scratch(std::size_t(scratchBytes) * std::size_t(result.Width()));
   if (!d.ReadRows(rows.data(), scratch.data(), convert, info.saw_Adobe_marker != 0, result.BytesPerPixel()))
-    Fail(d.Message());
+    Fail(d.Message(), d.Code());
   if (format == pf32bit) {
     for (int y = 0; y < result.Height(); ++y) {
       uint8_t* p = result.ScanLine(y);
@@ -260,7 +282,8 @@ void TJPEGImage::AssignTo(TBitmap& bmp, TPixelFormat format) const {
 void TJPEGImage::Assign(const TBitmap& bmp) {
   Compressor c;
   const int quality = CompressionQuality < 1 ? 1 : CompressionQuality > 100 ? 100 : CompressionQuality;
-  if (!c.Compress(bmp, quality)) Fail(c.Message());
+  if (!c.Compress(bmp, quality))
+    throw std::runtime_error(std::string("JPEG に変換できません。\n（libjpeg: ") + c.Message() + "）");
   data_.assign(c.Bytes(), c.Bytes() + c.Size());
   width_ = bmp.Width();
   height_ = bmp.Height();

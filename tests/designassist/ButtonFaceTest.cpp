@@ -386,3 +386,41 @@ TEST_F(DumpDir, StripIsSavedWhenTheMarkerFileExists) {
 }
 
 }  // namespace
+
+// For a screen of twice the pixel density: the same face at twice the size, every part drawn
+// at that size (the caption with pixels of its own, not each pixel doubled).
+TEST(PaintButtonFace, AtScaleTwoTheSameFaceIsDrawnAtTwiceTheSize) {
+  TBitmap base;
+  DrawButtonBase(base);
+  TFaceButton one, two;
+  MakeButton(one, 121, 32, "切取りの実行");
+  MakeButton(two, 121, 32, "切取りの実行");
+  two.Scale = 2;
+  ASSERT_TRUE(PaintButtonFace(one, &base, 0xAAFFFF, 0, 0, 0));
+  ASSERT_TRUE(PaintButtonFace(two, &base, 0xAAFFFF, 0, 0, 0));
+  ASSERT_EQ(two.Glyph.Width(), 2 * one.Glyph.Width());
+  ASSERT_EQ(two.Glyph.Height(), 2 * one.Glyph.Height());
+  EXPECT_EQ(two.NumGlyphs, 4);
+  EXPECT_TRUE(two.Caption.empty());
+  const int sw = one.Glyph.Width() / 4, sh = one.Glyph.Height();
+  // The same face: two's 2 × 2 blocks average to about one's pixels, the marks to exactly white.
+  long long difference = 0;
+  int nonUniform = 0;
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < 4 * sw; ++x) {
+      const uint32_t a = Px(two.Glyph, 2 * x, 2 * y) & 0xFFFFFF, b = Px(two.Glyph, 2 * x + 1, 2 * y) & 0xFFFFFF;
+      const uint32_t c = Px(two.Glyph, 2 * x, 2 * y + 1) & 0xFFFFFF, d = Px(two.Glyph, 2 * x + 1, 2 * y + 1) & 0xFFFFFF;
+      const uint32_t want = Px(one.Glyph, x, y) & 0xFFFFFF;
+      if (IsTransparentPlace(x, y, sw, sh)) {
+        EXPECT_TRUE(a == kWhite && b == kWhite && c == kWhite && d == kWhite) << x << "," << y;
+        continue;
+      }
+      nonUniform += !(a == b && b == c && c == d);
+      for (int shift : {0, 8, 16}) {
+        const int mean = int(((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF) + ((d >> shift) & 0xFF)) / 4;
+        difference += std::abs(mean - int((want >> shift) & 0xFF));
+      }
+    }
+  EXPECT_LT(double(difference) / (3.0 * 4 * sw * sh), 8.0) << "two is not one's face at twice the size";
+  EXPECT_GT(nonUniform, 200) << "two is one's face with its pixels doubled";
+}

@@ -16,6 +16,8 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/Files.h"
+#include "support/PictureHelpers.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -83,6 +85,19 @@ class HeldKey {
   QProcess holder_;
 };
 
+// The screen's size in pixels, as "1024x700".
+std::string ScreenSize() {
+  const WindowArea root = AreaOf(Xdotool("search --maxdepth 0 --name ''").at(0));
+  return std::to_string(root.width) + "x" + std::to_string(root.height);
+}
+
+// The window on the screen, row by row (RGB).
+QImage Shot(const std::string& window) {
+  QImage img;
+  img.loadFromData(QByteArray::fromStdString(RunCommand("import -window " + window + " png:- 2>/dev/null")), "PNG");
+  return img.convertToFormat(QImage::Format_RGB32);
+}
+
 // How many pixels of the window on the screen have the colour.
 int PixelsOfColour(const std::string& window, TColor c) {
   const std::string rgb = RunCommand("import -window " + window + " -depth 8 rgb:- 2>/dev/null");
@@ -95,10 +110,11 @@ int PixelsOfColour(const std::string& window, TColor c) {
 // One run of the program with a data home of its own; killed at the end of the test.
 class Program {
  public:
-  Program(const TempDir& dataHome, const QStringList& args) {
+  Program(const TempDir& dataHome, const QStringList& args, const QStringList& environment = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_DATA_HOME", QString::fromStdString(dataHome.Path()));
+    for (const QString& e : environment) env.insert(e.section('=', 0, 0), e.section('=', 1));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
     process_.start(KESTRELFRAME_PROGRAM, args);
@@ -203,6 +219,29 @@ TEST_F(Display, UpdatedMessageAtEveryActivationButNotAfterItsOwnBox) {
   }
 }
 
+// As a file manager starts the desktop entry's "%u": a file:// address, its escapes decoded.
+TEST_F(Display, AFileAddressOpensThePictureAndAMissingFileIsSaid) {
+  const std::string picture = pictures.File("my photo.bmp");
+  TBitmap b;
+  b.SetSize(40, 30);
+  b.SaveToFile(picture);
+  std::string uri = "file://";
+  for (char c : picture) uri += c == ' ' ? std::string("%20") : std::string(1, c);
+  {
+    TempDir home;
+    Program program(home, {QString::fromStdString(uri)});
+    const std::string main = program.MainWindow();
+    ASSERT_FALSE(main.empty());
+    EXPECT_EQ(WindowName(main), kPrefix + picture);
+    EXPECT_TRUE(program.MessageBoxes().empty());
+  }
+  {
+    TempDir home;
+    Program program(home, {QString::fromStdString(pictures.File("gone.bmp"))});
+    EXPECT_EQ(program.Windows("^Kestrelframe$", true).size(), 1u) << "a missing file is said in a message box";
+  }
+}
+
 TEST_F(Display, AnErrorAtStartUpStandsOverTheSplash) {
   const std::string picture = pictures.File("x.jpg");
   WriteAll(picture, ReadAll(TestData("jpeg/history/testorig12.jpg")));
@@ -303,13 +342,15 @@ TEST_F(Display, AltHeldAroundTheCurveButtonPreviewsTheWholePicture) {
   } cases[] = {{"no key held: the frame's part", false, false}, {"Alt held: the whole picture", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::vector<std::string> windows;
     {
+      // Held until the window is up: a slow program reads the key when it handles the click.
       std::unique_ptr<HeldKey> alt;
       if (c.alt) alt = std::make_unique<HeldKey>("alt");
       // "色あい調整..." on the left panel, below the effects.
       Xdotool("mousemove --window " + main + " 65 582 click 1");
+      windows = program.Windows("^fmEffect$", true);
     }
-    const auto windows = program.Windows("^fmEffect$", true);
     ASSERT_EQ(windows.size(), 1u);
     std::this_thread::sleep_for(500ms);
     EXPECT_GT(PixelsOfColour(windows[0], kLeft), 0);
@@ -319,4 +360,92 @@ TEST_F(Display, AltHeldAroundTheCurveButtonPreviewsTheWholePicture) {
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(program.Windows("^fmEffect$").empty());
   }
+}
+
+// A 1024 × 700 screen (the display_small test): the window fits, with its status line and the
+// folder list's bottom on the screen.
+TEST(SmallScreen, TheWindowFitsWithItsStatusLineAndList) {
+  if (!std::getenv("DISPLAY") || ScreenSize() != "1024x700") GTEST_SKIP() << "runs on a 1024x700 screen (display_small)";
+  TempDir home, pictures;
+  const std::string picture = pictures.File("wide.bmp");
+  TBitmap b;
+  b.SetSize(2400, 1600);
+  b.SaveToFile(picture);
+  Program program(home, {QString::fromStdString(picture)});
+  const std::string main = program.MainWindow();
+  ASSERT_FALSE(main.empty());
+  std::this_thread::sleep_for(1s);
+  const WindowArea a = AreaOf(main);
+  EXPECT_LE(a.x + a.width, 1024) << a.width << "x" << a.height << "+" << a.x << "+" << a.y;
+  EXPECT_LE(a.y + a.height, 700) << a.width << "x" << a.height << "+" << a.x << "+" << a.y;
+  const QImage shot = Shot(main);
+  ASSERT_FALSE(shot.isNull());
+  // The status bar's colour along the window's last row, the list's below its rows.
+  int status = 0, list = 0;
+  for (int x = 0; x < shot.width(); ++x) status += (shot.pixel(x, shot.height() - 1) & 0xFFFFFF) == 0xC0C0FFu;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = shot.width() / 2; x < shot.width(); ++x) list += (shot.pixel(x, y) & 0xFFFFFF) == 0xC2D0EFu;
+  EXPECT_GT(status, shot.width() / 2);
+  EXPECT_GT(list, 1000);
+}
+
+// A 3200 × 2000 screen shown at twice the scale (the display_scale2 test): the window fits its
+// 1600 × 1000 and draws the picture at the screen's own pixels.
+TEST(DenseScreen, TheWindowFitsAndDrawsThePictureAtDevicePixels) {
+  if (!std::getenv("DISPLAY") || ScreenSize() != "3200x2000") GTEST_SKIP() << "runs on a 3200x2000 screen (display_scale2)";
+  TempDir home, pictures;
+  // Pixel columns alternating black and white, reduced in the view: at device pixels neighbouring
+  // columns still differ; scaled up from view pixels they come in equal pairs.
+  const std::string picture = pictures.File("stripes.bmp");
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.SetSize(2401, 1200);
+  for (int y = 0; y < b.Height(); ++y) {
+    uint8_t* p = b.ScanLine(y);
+    for (int x = 0; x < b.Width(); ++x, p += 4) p[kB] = p[kG] = p[kR] = x % 2 ? 255 : 0;
+  }
+  b.SaveToFile(picture);
+  Program program(home, {QString::fromStdString(picture)}, {"QT_SCALE_FACTOR=2"});
+  const std::string main = program.MainWindow();
+  ASSERT_FALSE(main.empty());
+  std::this_thread::sleep_for(1s);
+  const WindowArea a = AreaOf(main);
+  EXPECT_LE(a.x + a.width, 3200);
+  EXPECT_LE(a.y + a.height, 2000);
+  const QImage shot = Shot(main);
+  ASSERT_FALSE(shot.isNull());
+  // The picture's part of the middle row: the longest run of black and white pixels.
+  const int y = shot.height() / 2;
+  int from = 0, length = 0;
+  for (int x = 0, run = 0; x < shot.width(); ++x) {
+    const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+    run = (c == 0 || c == 0xFFFFFF) ? run + 1 : 0;
+    if (run > length) {
+      length = run;
+      from = x - run + 1;
+    }
+  }
+  ASSERT_GT(length, 1000) << "no picture in the middle row";
+  int pairs = 0, split = 0;
+  for (int x = from + (from % 2); x + 1 < from + length; x += 2, ++pairs)
+    split += shot.pixel(x, y) != shot.pixel(x + 1, y);
+  EXPECT_GT(split, pairs / 4) << "neighbouring device pixels are equal: the view was scaled up";
+}
+
+// What a screen reader reads through AT-SPI, dumped by scripts/atspi-dump.sh on a bus of its own.
+TEST_F(Display, ScreenReadersReadNamesValuesListRowsAndThePopupMenu) {
+  files::CreateDir(pictures.File("sub"));
+  TBitmap b;
+  b.SetSize(40, 30);
+  b.SaveToFile(pictures.File("photo.bmp"));
+  const std::string dump = std::string(KESTREL_SOURCE_DIR) + "/scripts/atspi-dump.sh";
+  const std::string program = "KESTRELFRAME=" + Quote(KESTRELFRAME_PROGRAM) + " ";
+  const std::string popup = RunCommand(program + dump + " " + Quote(pictures.File("photo.bmp")) + " popup 2>/dev/null");
+  for (const char* line : {"list item \"sub、フォルダー\"", "list item \"photo.bmp、BMP 画像", "filler \"画像\"",
+                           "popup menu \"フォルダー一覧のメニュー\" (showing)", "menu item \"撮影日時にリネーム\" (showing)",
+                           "menu item \"（空き）\""})
+    EXPECT_NE(popup.find(line), std::string::npos) << line << "\n" << popup;
+  EXPECT_EQ(popup.find("\"@/"), std::string::npos) << "a row reads the stored entry\n" << popup;
+  const std::string daikei = RunCommand(program + dump + " " + Quote(pictures.File("photo.bmp")) + " daikei 2>/dev/null");
+  EXPECT_NE(daikei.find("label \"0.00\" [回転角度]"), std::string::npos) << daikei;
 }

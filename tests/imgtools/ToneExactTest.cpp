@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "imgtools/Imgtools.h"
+#include "imgtools/ImgtoolsToneRows.h"
 #include "support/Pixels.h"
 
 namespace {
@@ -25,22 +28,35 @@ void ForSelected(const TBitmap& b, const TRect& r, bool ellipse, bool inverted, 
       if (FrameShape(t, x, y) != 0) f(x, y);
 }
 
+// The change pass of one pixel, for the mean of the frame and the factor; Y' and s, which depend
+// on Y alone, are worked out once for each Y.
+class PlainContrast {
+ public:
+  PlainContrast(int64_t mean, double factor) {
+    const int64_t k = int64_t(factor * 65536), pivot = factor > 1.0 ? mean : (mean + 128) / 2;
+    for (int64_t y0 = 0; y0 < 256; ++y0) {
+      y1_[y0] = Clamp(pivot + ((y0 - mean) * k) / 65536);
+      s_[y0] = (y1_[y0] * 65536) / std::max<int64_t>(y0, 1);
+    }
+  }
+  uint32_t operator()(uint32_t p) const {
+    const int64_t y0 = Y(p), dR = Chan(p, 2) - y0, dB = Chan(p, 0) - y0;
+    const int64_t y1 = y1_[y0], s = s_[y0];
+    const int64_t dR1 = (dR * s) / 65536, dB1 = (dB * s) / 65536;
+    return Pix(Clamp(y1 + dR1), Clamp(y1 - (5 * dR1 + 2 * dB1) / 9), Clamp(y1 + dB1), Chan(p, 3));
+  }
+
+ private:
+  int64_t y1_[256], s_[256];
+};
+
 void PlainContrastUp(TBitmap& b, const TRect& r, bool ellipse, bool inverted, double factor) {
   int64_t sum = 0, count = 0;
   ForSelected(b, r, ellipse, inverted, [&](int x, int y) {
     if (!Excluded(Px(b, x, y))) sum += Y(Px(b, x, y)), ++count;
   });
-  const int64_t mean = sum / std::max<int64_t>(count, 1);
-  const int64_t k = int64_t(factor * 65536);
-  const int64_t pivot = factor > 1.0 ? mean : (mean + 128) / 2;
-  ForSelected(b, r, ellipse, inverted, [&](int x, int y) {
-    const uint32_t p = Px(b, x, y);
-    const int64_t y0 = Y(p), dR = Chan(p, 2) - y0, dB = Chan(p, 0) - y0;
-    const int64_t y1 = Clamp(pivot + ((y0 - mean) * k) / 65536);
-    const int64_t s = (y1 * 65536) / std::max<int64_t>(y0, 1);
-    const int64_t dR1 = (dR * s) / 65536, dB1 = (dB * s) / 65536;
-    SetPx(b, x, y, Pix(Clamp(y1 + dR1), Clamp(y1 - (5 * dR1 + 2 * dB1) / 9), Clamp(y1 + dB1), Chan(p, 3)));
-  });
+  const PlainContrast change(sum / std::max<int64_t>(count, 1), factor);
+  ForSelected(b, r, ellipse, inverted, [&](int x, int y) { SetPx(b, x, y, change(Px(b, x, y))); });
 }
 
 // ResampleInto(dst, 0, 0, w, h, src) spelt out: copy, block averages or bilinear; sides under 2
@@ -223,5 +239,103 @@ TEST(ToneExact, HalvingBlurMatchesTheResamplingSteps) {
       ASSERT_TRUE(SamePixels(got, want));
     }
 }
+
+// The contrast rows by themselves, on the portable kernel and on the AVX2 one: every colour, each
+// with another fourth byte, in runs of every length around the vector width.
+struct Kernel {
+  const char* name;
+  bool avx2;
+};
+void PrintTo(const Kernel& k, std::ostream* os) { *os << k.name; }
+
+class ContrastKernel : public ::testing::TestWithParam<Kernel> {
+ protected:
+  void SetUp() override {
+    if (GetParam().avx2 && !imgtools::ContrastAvx2Available()) GTEST_SKIP() << "this processor has no AVX2";
+  }
+};
+
+std::vector<uint32_t> EveryColour() {
+  std::vector<uint32_t> px(std::size_t(1) << 24);
+  for (uint32_t c = 0; c < px.size(); ++c) px[c] = c | ((c * 2654435761u) & 0xFF000000u);
+  return px;
+}
+
+const int kRuns[] = {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 33, 4093};
+
+// Calls f(p, n) on consecutive runs of kRuns' lengths, over and over, until px is covered.
+template <class F>
+void InRuns(std::vector<uint32_t>& px, F f) {
+  for (std::size_t at = 0, i = 0; at < px.size(); ++i) {
+    const int n = int(std::min<std::size_t>(kRuns[i % std::size(kRuns)], px.size() - at));
+    f(px.data() + at, n);
+    at += std::size_t(n);
+  }
+}
+
+TEST_P(ContrastKernel, ChangesEveryColourByTheFormula) {
+  struct Case {
+    int mean;
+    double factor;
+  };
+  // The buttons' factor, a pivot halfway to 128 from the top, Y' at 0 or 255 for all but the
+  // mean (the largest scales s), and a negative factor.
+  const std::vector<uint32_t> before = EveryColour();
+  for (const Case c : {Case{97, 1.11}, Case{255, 0.3}, Case{0, 300.0}, Case{128, -1.5}}) {
+    SCOPED_TRACE(::testing::Message() << "mean " << c.mean << ", factor " << c.factor);
+    std::vector<uint32_t> px = before;
+    const imgtools::ContrastRows rows(c.mean, c.factor, GetParam().avx2);
+    InRuns(px, [&](uint32_t* p, int n) { rows(p, n); });
+    const PlainContrast change(c.mean, c.factor);
+    int bad = 0;
+    std::string msg;
+    for (std::size_t i = 0; i < px.size(); ++i) {
+      const uint32_t want = change(before[i]);
+      if (px[i] != want && ++bad <= 8) msg += Describe(int(i & 0xFFFF), int(i >> 16), px[i], want);
+    }
+    EXPECT_EQ(bad, 0) << "pixels at (G·256 + B, R) differ:" << msg;
+  }
+}
+
+TEST_P(ContrastKernel, ChangesOnlyItsRun) {
+  std::mt19937 rng(5);
+  const imgtools::ContrastRows rows(120, 1.11, GetParam().avx2);
+  const PlainContrast want(120, 1.11);
+  for (int n = 0; n <= 40; ++n) {
+    // The run sits between guard pixels that the kernel may not touch.
+    std::vector<uint32_t> px(std::size_t(n) + 32);
+    for (uint32_t& v : px) v = uint32_t(rng());
+    const std::vector<uint32_t> before = px;
+    rows(px.data() + 16, n);
+    for (int i = 0; i < n + 32; ++i) {
+      const bool inRun = i >= 16 && i < n + 16;
+      ASSERT_EQ(px[i], inRun ? want(before[i]) : before[i]) << "run of " << n << ", pixel " << i - 16;
+    }
+  }
+}
+
+TEST_P(ContrastKernel, MeanPassSumsTheLumaOfTheIncludedPixels) {
+  // Every colour and a few more, so that one call also crosses the 2^24 pixels summed at a time.
+  std::vector<uint32_t> px = EveryColour();
+  for (uint32_t v : {Grey(200), Pix(1, 2, 3, 9), Grey(252), Pix(255, 252, 254), Pix(16, 32, 48), Pix(17, 32, 48)})
+    px.push_back(v);
+  int64_t sum = 0, count = 0;
+  for (uint32_t p : px)
+    if (!Excluded(p)) sum += Y(p), ++count;
+  imgtools::LumaMean whole;
+  imgtools::AddLumaExcluding(px.data(), int(px.size()), whole, GetParam().avx2);
+  EXPECT_EQ(whole.sum, sum);
+  EXPECT_EQ(whole.count, count);
+  imgtools::LumaMean runs;
+  InRuns(px, [&](uint32_t* p, int n) { imgtools::AddLumaExcluding(p, n, runs, GetParam().avx2); });
+  EXPECT_EQ(runs.sum, sum);
+  EXPECT_EQ(runs.count, count);
+  imgtools::LumaMean none;
+  imgtools::AddLumaExcluding(px.data(), 0, none, GetParam().avx2);
+  EXPECT_EQ(none.Value(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ContrastKernel, ::testing::Values(Kernel{"Portable", false}, Kernel{"Avx2", true}),
+                         [](const ::testing::TestParamInfo<Kernel>& k) { return std::string(k.param.name); });
 
 }  // namespace

@@ -141,3 +141,26 @@ TEST(ItemTextTest, RowTexts) {
     EXPECT_EQ(t.Info, c.info);
   }
 }
+
+// What a screen reader says for a row: the name with its kind, size and date, never the entry.
+TEST(ThumbItemText, TheSpokenRowNamesTheFileWithItsKindSizeAndDate) {
+  struct Case {
+    const char* name;
+    std::string line;
+    const char* spoken;
+  };
+  const Case cases[] = {
+      {"a photo with its EXIF thumbnail",
+       ThumbIndexLine(0, "2008:10:22 16:28:39", "640×480..", "COOLPIX P6000", "@/p/DSCN0010.jpg"),
+       "DSCN0010.jpg、JPEG 画像、640×480、サムネイル付き、撮影 2008:10:22 16:28:39、COOLPIX P6000"},
+      {"decoded whole, without a model", ThumbIndexLine(2, "2008/09/26 11:22:33", "127×64", "", "@/p/b.bmp"),
+       "b.bmp、BMP 画像、127×64、撮影 2008/09/26 11:22:33"},
+      {"not looked at yet", FreshIndexLine("@/p/c.gif"), "c.gif、GIF 画像"},
+      {"rejected", ThumbIndexLine(kThumbFailed, "", kThumbReadError, "", "@/p/d.gif"), "d.gif、GIF 画像、読込エラー"},
+      {"a folder", FreshIndexLine("#/p/sub.d"), "sub.d、フォルダー"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ThumbItemSpoken(c.line), c.spoken);
+  }
+}

@@ -185,9 +185,9 @@ TEST_F(LoadTest, CodecErrorsReachTheCaller) {
   struct Case {
     std::string file, detail;
   } cases[] = {
-      {gif, "GIF: "},
-      {jpg, "JPEG: "},
-      {bmp, "BMP: "},
+      {gif, "GIF のデータが壊れているか、途中で切れています。"},
+      {jpg, "JPEG のデータが壊れているか、途中で切れています。"},
+      {bmp, "BMP のデータが壊れているか、途中で切れています。"},
       {dir.File("missing.gif"), std::strerror(ENOENT)},
       {dir.File("folder.bmp"), "通常のファイルではありません"},
   };

@@ -4,11 +4,16 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -290,4 +295,33 @@ TEST(Canvas, PositiveFontHeightIsTheCellHeight) {
 TEST(Canvas, JapaneseFacesAreSubstituted) {
   EXPECT_EQ(QFontInfo(QFont(QStringLiteral("ＭＳ ゴシック"))).family(), QStringLiteral("IPAGothic"));
   EXPECT_EQ(QFontInfo(QFont(QStringLiteral("ＭＳ Ｐゴシック"))).family(), QStringLiteral("IPAPGothic"));
+}
+
+// The faces the two names get in this process, one line each: the family, then "fixed" or
+// "proportional". Run by the next test in a process of its own with another font configuration.
+TEST(Canvas, FacesAsThisProcessSeesThem) {
+  if (!std::getenv("KESTREL_REPORT_FACES")) GTEST_SKIP() << "run by Canvas.WithoutTheIpaFacesASansFaceOfTheSamePitch";
+  for (const char* name : {"ＭＳ ゴシック", "ＭＳ Ｐゴシック"}) {
+    const QFontInfo info{QFont(QString::fromUtf8(name))};
+    std::printf("face %s: %s %s\n", name, info.family().toUtf8().constData(), info.fixedPitch() ? "fixed" : "proportional");
+  }
+}
+
+// A machine without the IPA faces: the names still get a sans face of their pitch, not the serif
+// the font configuration falls back to.
+TEST(Canvas, WithoutTheIpaFacesASansFaceOfTheSamePitch) {
+  TempDir dir;
+  WriteText(dir.File("fonts.conf"),
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+            "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+            "  <cachedir>" + dir.File("cache") + "</cachedir>\n"
+            "  <selectfont><rejectfont><glob>*/ipafont-gothic/*</glob><glob>*/fonts-japanese-gothic*</glob>"
+            "</rejectfont></selectfont>\n"
+            "</fontconfig>\n");
+  const std::string out = RunCommand("FONTCONFIG_FILE=" + dir.File("fonts.conf") +
+                                     " KESTREL_REPORT_FACES=1 /proc/" + std::to_string(getpid()) +
+                                     "/exe --gtest_filter=Canvas.FacesAsThisProcessSeesThem 2>&1");
+  EXPECT_NE(out.find("face ＭＳ ゴシック: DejaVu Sans Mono fixed\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("face ＭＳ Ｐゴシック: DejaVu Sans proportional\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("IPA"), std::string::npos) << out;
 }

@@ -193,15 +193,18 @@ TEST(GifDecode, FrameAtOffsetOnBackgroundAndTransparency) {
 
 TEST(GifDecode, DamagedFilesGiveErrors) {
   const auto good = ReadAll(TestData("gif/giflib/pic/porsche.gif"));
+  // What the user is told: what is wrong and what to do, then giflib's own words.
+  const char* broken = "GIF のデータが壊れているか、途中で切れています。";
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
+    const char* told;
   };
   const Case cases[] = {
-      {"empty", {}},
-      {"not a GIF", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10}},
-      {"screen only", std::vector<uint8_t>(good.begin(), good.begin() + 13)},
-      {"cut in the pixels", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
+      {"empty", {}, broken},
+      {"not a GIF", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10}, "GIF ファイルではありません。"},
+      {"screen only", std::vector<uint8_t>(good.begin(), good.begin() + 13), broken},
+      {"cut in the pixels", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)), broken},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,7 +215,8 @@ TEST(GifDecode, DamagedFilesGiveErrors) {
       gif.AssignTo(bmp);
       FAIL() << "no error";
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("GIF: ", 0), 0u) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind(c.told, 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find("\n（giflib: "), std::string::npos) << e.what();
     }
   }
 }

@@ -181,19 +181,23 @@ TEST(JpegDecode, DamagedFilesGiveReadableErrors) {
       badDimensions[i + 5] = badDimensions[i + 6] = 0;  // height 0
       break;
     }
+  // What the user is told: what is wrong and what to do, then libjpeg's own words.
+  const char* broken = "JPEG のデータが壊れているか、途中で切れています。";
+  const char* unsupported = "この種類の JPEG には対応していません。";
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
+    const char* told;
     const char* inMessage;
   };
   const Case cases[] = {
-      {"empty", {}, "JPEG"},
-      {"not a JPEG", {'G', 'I', 'F', '8', '9', 'a', 0, 0}, "Not a JPEG"},
-      {"only the start marker", {0xFF, 0xD8}, "JPEG"},
-      {"header cut off", Slice(good, 0, 100), "JPEG"},
-      {"unsupported process", badMarker, "Unsupported JPEG process"},
-      {"zero height", badDimensions, "JPEG"},
-      {"12-bit samples", ReadAll(TestData("jpeg/history/testorig12.jpg")), "precision"},
+      {"empty", {}, broken, "libjpeg: "},
+      {"not a JPEG", {'G', 'I', 'F', '8', '9', 'a', 0, 0}, "JPEG ファイルではありません。", "Not a JPEG"},
+      {"only the start marker", {0xFF, 0xD8}, broken, "libjpeg: "},
+      {"header cut off", Slice(good, 0, 100), broken, "libjpeg: "},
+      {"unsupported process", badMarker, unsupported, "Unsupported JPEG process"},
+      {"zero height", badDimensions, broken, "libjpeg: "},
+      {"12-bit samples", ReadAll(TestData("jpeg/history/testorig12.jpg")), unsupported, "precision"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,6 +210,8 @@ TEST(JpegDecode, DamagedFilesGiveReadableErrors) {
     } catch (const std::runtime_error& e) {
       message = e.what();
     }
+    EXPECT_EQ(message.rfind(c.told, 0), 0u) << "message: '" << message << "'";
+    EXPECT_NE(message.find("\n（"), std::string::npos) << "message: '" << message << "'";
     EXPECT_NE(message.find(c.inMessage), std::string::npos) << "message: '" << message << "'";
     EXPECT_TRUE(jpeg.Empty());
   }

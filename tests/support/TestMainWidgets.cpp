@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "platform/widgets/Accessibility.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   PrepareTestEnvironment();
   QApplication app(argc, argv);
   PrepareTestFonts();
+  InstallAccessibility();  // as the program does
   ScriptedUi::ModalRunner = RunScriptedModal;
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScreen>
 #include <QPrinter>
 #include <QSplitter>
 #include <QToolButton>
@@ -29,6 +30,10 @@
 #include "platform/widgets/SpeedButton.h"
 
 namespace {
+// The client area as designed; the window opens at it where the screen has room.
+constexpr int kClientWidth = 1213, kClientHeight = 874;
+constexpr int kMinRowsHeight = 68;  // a row of the folder list
+
 // A button showing a glyph only; screen readers know it by the command's name.
 QToolButton* MakeGlyphButton(QWidget* parent, const char* name, TToolGlyph glyph, const char* spoken,
                              const char* hint) {
@@ -77,8 +82,7 @@ const TBitmap& TForm1::HourGlassPicture() const { return d->ImgHourGlass; }
 QPrinter& TForm1::Printer() { return *d->Printer; }
 
 void TForm1::BuildLayout() {
-  setMinimumSize(1024, 720);
-  resize(1213, 874);
+  resize(kClientWidth, kClientHeight);
   auto* central = new QWidget(this);
   central->setAutoFillBackground(true);
   setCentralWidget(central);
@@ -113,6 +117,8 @@ void TForm1::BuildLayout() {
 
   d->PaintBox1 = new TPaintBox;
   d->PaintBox1->setObjectName("PaintBox1");
+  d->PaintBox1->setAccessibleName("画像");
+  d->PaintBox1->setAccessibleDescription("左ドラッグで切り出し枠を描き、枠の中の右ドラッグで枠を動かします");
   d->PaintBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   d->PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
   d->PaintBox1->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { PaintBox1MouseDown(b, x, y); };
@@ -128,12 +134,13 @@ void TForm1::BuildLayout() {
   d->SplitterRight->setHandleWidth(4);
   d->SplitterRight->addWidget(d->PaintBox1);
   d->PnlRight = MakePanel(d->SplitterRight, "PnlRight", clSilver);
-  d->PnlRight->setMinimumWidth(2);
+  // Lower than its rows when the window is: the list then shows fewer of them.
+  d->PnlRight->setMinimumSize(2, 2 * kMinRowsHeight);
   d->PnlRight->setMaximumWidth(320);
   d->SplitterRight->addWidget(d->PnlRight);
   d->SplitterRight->setStretchFactor(0, 1);
   d->SplitterRight->setStretchFactor(1, 0);
-  d->SplitterRight->setSizes({1213 - 129 - 4 - 246, 246});  // the view's share is only a start: it takes the rest
+  d->SplitterRight->setSizes({kClientWidth - 129 - 4 - 246, 246});  // the view's share is only a start: it takes the rest
   middle->addWidget(d->SplitterRight, 1);
   rows->addLayout(middle, 1);
 
@@ -143,6 +150,7 @@ void TForm1::BuildLayout() {
   bottom->setContentsMargins(8, 2, 8, 2);
   d->lbPictureSize = new QLabel(d->PnlBottom);
   d->lbPictureSize->setObjectName("lbPictureSize");
+  d->lbPictureSize->setAccessibleDescription("画像のサイズ、切り出し範囲、撮影日時");
   bottom->addWidget(d->lbPictureSize, 1);
   auto* homePage = new TClickLabel(d->PnlBottom);
   homePage->setObjectName("lbHomePage");
@@ -155,9 +163,18 @@ void TForm1::BuildLayout() {
     *label = new QLabel(QString(name) + "000", d->PnlBottom);
     (*label)->setObjectName(QString("Lb") + name);
     (*label)->setFont(QFont("ＭＳ ゴシック"));
+    (*label)->setAccessibleDescription("マウスポインターの下の色");
     bottom->addWidget(*label);
   }
   rows->addWidget(d->PnlBottom);
+}
+
+void TForm1::FitToScreen() {
+  // The command panel keeps every control in place; the view and the folder list give way.
+  d->Panel3->setMinimumHeight(d->Panel3->childrenRect().bottom() + 4);
+  const QRect room = screen()->availableGeometry();
+  resize(std::min(kClientWidth, room.width()), std::min(kClientHeight, room.height()));
+  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TForm1::BuildToolBar() {
@@ -266,18 +283,19 @@ void TForm1::BuildCutPanel() {
   group->setGeometry(6, 2, 117, 18);
   d->BtnSrcCutSize = MakeButton<TSpeedButton>(d->Panel3, "BtnSrcCutSize", "切取サイズ比...", "切り出しサイズ入力");
   d->BtnSrcCutSize->setGeometry(4, 20, 121, 26);
-  auto sizeLabel = [this](const char* name, int y, void (TForm1::*handler)(QObject*)) {
+  auto sizeLabel = [this](const char* name, const char* description, int y, void (TForm1::*handler)(QObject*)) {
     auto* l = new TClickLabel(d->Panel3);
     l->setObjectName(name);
     l->setGeometry(4, y, 117, 17);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setAccessibleDescription(description);
     connect(l, &TClickLabel::clicked, this, Handler(this, handler, l));
     return l;
   };
-  d->lbSrcCutSize = sizeLabel("lbSrcCutSize", 47, &TForm1::lbSrcCutSizeClick);
+  d->lbSrcCutSize = sizeLabel("lbSrcCutSize", "切り取りサイズ比（クリックで解除）", 47, &TForm1::lbSrcCutSizeClick);
   d->BtnDstCutSize = MakeButton<TSpeedButton>(d->Panel3, "BtnDstCutSize", "切取後サイズ...", "切り出しサイズ入力");
   d->BtnDstCutSize->setGeometry(4, 66, 121, 26);
-  d->lbDstCutSize = sizeLabel("lbDstCutSize", 93, &TForm1::lbDstCutSizeClick);
+  d->lbDstCutSize = sizeLabel("lbDstCutSize", "切り取り後のサイズ（クリックで解除）", 93, &TForm1::lbDstCutSizeClick);
   d->CmdCutExec = MakeButton<TSpeedButton>(d->Panel3, "CmdCutExec", "切取りの実行", "切り出しの実行(Enter)");
   d->CmdCutExec->setGeometry(4, 114, 121, 32);
   connect(d->BtnSrcCutSize, &QToolButton::clicked, this, Handler(this, &TForm1::BtnSrcCutSizeClick, d->BtnSrcCutSize));
@@ -308,7 +326,7 @@ void TForm1::BuildMenus() {
   d->N14 = d->File1->addMenu("開き直す");
   d->N14->setObjectName("N14");
   for (int i = 0; i < 10; ++i) {
-    d->ReopenItems[i] = d->N14->addAction(QString());
+    d->ReopenItems[i] = d->N14->addAction("（空き）");
     d->ReopenItems[i]->setObjectName(QString("fmenu%1").arg(i));
     d->ReopenItems[i]->setVisible(false);
     connect(d->ReopenItems[i], &QAction::triggered, this, Handler(this, &TForm1::fmenu0Click, d->ReopenItems[i]));
@@ -349,7 +367,9 @@ void TForm1::BuildMenus() {
 void TForm1::SyncReopenMenu() {
   for (int i = 0; i < 10; ++i) {
     const TReopenItem& item = d->Reopen.Items[i];
-    d->ReopenItems[i]->setText(QString::fromStdString(item.Caption).replace('&', "&&"));
+    // A hidden item is still read by screen readers: as an unused place, not as a blank.
+    d->ReopenItems[i]->setText(item.Visible ? QString::fromStdString(item.Caption).replace('&', "&&")
+                                            : QString("（空き）"));
     d->ReopenItems[i]->setVisible(item.Visible);
     d->ReopenItems[i]->setEnabled(item.Enabled);
   }

@@ -189,6 +189,8 @@ class TForm1 : public QMainWindow {
   void BuildClipboardMenus();
   void BuildFolderList();
   void BuildBatchMenus();
+  // The size of the design where the screen has room, never larger than it; opened maximised.
+  void FitToScreen();
   // A menu item calling handler with itself as sender; added to menu unless that is null.
   QAction* MenuItem(QMenu* menu, const char* name, const char* caption, void (TForm1::*handler)(QObject*),
                     const QKeySequence& key = {});

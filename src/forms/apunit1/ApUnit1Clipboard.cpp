@@ -147,6 +147,7 @@ void TForm1::BuildClipboardMenus() {
   // The view's pop-up menu opens where the right button is let go, also after a frame move.
   d->Paint1PopupMenu = new QMenu(d->PaintBox1);
   d->Paint1PopupMenu->setObjectName("Paint1PopupMenu");
+  d->Paint1PopupMenu->setAccessibleName("画像のメニュー");
   d->PAint1Copy = MenuItem(d->Paint1PopupMenu, "PAint1Copy", "コピー", &TForm1::Copy1Click);
   d->Paint1Past = MenuItem(d->Paint1PopupMenu, "Paint1Past", "貼り付け", &TForm1::Paste1Click);
   connect(d->Paint1PopupMenu, &QMenu::aboutToShow, this,

@@ -34,7 +34,7 @@ void TForm1::TakePicture(TLoadedPicture picture, const std::string& name, TTakeW
 
 std::optional<TLoadedPicture> TForm1::ReadPicture(const std::string& name) {
   std::optional<TLoadedPicture> picture = ReadPictureFile(name);
-  if (!picture) TheUi().MessageBox(mtError, mbOK, name + "\nは画像として読み込めません。");
+  if (!picture) TheUi().MessageBox(mtError, mbOK, NoPictureText(name));
   return picture;
 }
 

@@ -39,6 +39,13 @@ constexpr int kNarrowWidth = 248, kWideWidth = 428;
 
 TColor ToTColor(const QColor& c) { return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
 
+// What a screen reader says for the row: the name with its kind, size and date, not the entry.
+void SpeakRow(QListWidget* list, const TThumbList& thumbs, int row) {
+  QListWidgetItem* item = list->item(row);
+  if (item && std::size_t(row) < thumbs.ThumbIndex().size())
+    item->setData(Qt::AccessibleTextRole, QString::fromStdString(ThumbItemSpoken(thumbs.ThumbIndex()[std::size_t(row)])));
+}
+
 // Draws each row of the list through the form's FileList1DrawItem, on a bitmap of the row's
 // size, as an owner-drawn list box of fixed rows draws on its canvas.
 class TFileListDelegate : public QAbstractItemDelegate {
@@ -108,6 +115,7 @@ void TForm1::BuildFolderList() {
 
   d->FileList1 = new QListWidget(d->PnlRight);
   d->FileList1->setObjectName("FileList1");
+  d->FileList1->setAccessibleName("同一フォルダ内の画像");
   SetColour(d->FileList1, kListColour, QPalette::Base);
   QFont listFont("ＭＳ ゴシック");
   listFont.setPixelSize(13);
@@ -126,6 +134,7 @@ void TForm1::BuildFolderList() {
   bottom->setContentsMargins(4, 0, 4, 0);
   d->lbFileSu = new QLabel(d->Panel4);
   d->lbFileSu->setObjectName("lbFileSu");
+  d->lbFileSu->setAccessibleDescription("一覧の中の位置と数");
   d->lbFileSu->setFont(listFont);
   d->Label5 = new QLabel("PageUp/Downｷｰﾌｧｲﾙ切り替え.", d->Panel4);
   d->Label5->setObjectName("Label5");
@@ -145,6 +154,7 @@ void TForm1::BuildFolderList() {
   };
   d->PopupMenu1 = new QMenu(d->FileList1);
   d->PopupMenu1->setObjectName("PopupMenu1");
+  d->PopupMenu1->setAccessibleName("フォルダー一覧のメニュー");
   d->DateRename1 = MenuItem(d->PopupMenu1, "DateRename1", "撮影日時にリネーム", &TForm1::DateRename1Click);
   d->Delete1 = MenuItem(d->PopupMenu1, "Delete1", "選択ﾌｧｲﾙを削除", &TForm1::Delete1Click);
   d->N11 = separator(d->PopupMenu1, "N11");
@@ -214,6 +224,7 @@ void TForm1::FillFileList(const std::string& name) {
     THourGlassCursor hourGlass;
     d->Thumbs.SyncThumbIndex(entries);
   }
+  for (int row = 0; row < d->FileList1->count(); ++row) SpeakRow(d->FileList1, d->Thumbs, row);
   ShowFileCount();
 }
 
@@ -225,6 +236,7 @@ void TForm1::ClearFileList() {
 
 void TForm1::RefreshThumbOf(const std::string& name) {
   const int row = d->Thumbs.RefreshThumbOf(name);
+  SpeakRow(d->FileList1, d->Thumbs, row);
   if (QListWidgetItem* item = d->FileList1->item(row)) d->FileList1->viewport()->update(d->FileList1->visualItemRect(item));
 }
 
@@ -285,6 +297,7 @@ void TForm1::Timer100Timer() {
   std::vector<int> rows;
   d->Thumbs.MakeSomeThumbnails(&rows);
   // Only the rows that got a thumbnail are drawn again.
+  for (const int row : rows) SpeakRow(d->FileList1, d->Thumbs, row);
   for (const int row : rows)
     if (QListWidgetItem* item = d->FileList1->item(row)) d->FileList1->viewport()->update(d->FileList1->visualItemRect(item));
 }

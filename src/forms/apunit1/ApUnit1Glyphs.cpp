@@ -1,11 +1,15 @@
 #include "forms/apunit1/ApUnit1Glyphs.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 QIcon ToolGlyph(TToolGlyph g) {
-  QPixmap pm(32, 32);
+  // Drawn at the screen's device pixels, so a denser screen shows it sharp.
+  const qreal dpr = qApp->devicePixelRatio();
+  QPixmap pm(QSize(32, 32) * dpr);
+  pm.setDevicePixelRatio(dpr);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);

@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
-#include <strings.h>
 
 #include "designassist/Designassist.h"
 #include "forms/apunit1/ApUnit1.h"
 #include "forms/apunit1/ApUnit1Private.h"
+#include "forms/apunit1/model/ApUnit1CommandLine.h"
 #include "forms/apunit1/model/ApUnit1DataFolder.h"
 #include "forms/apunit1/model/ApUnit1Pictures.h"
 #include "forms/apunit1/model/ApUnit1Settings.h"
@@ -31,11 +31,6 @@
 #include "platform/widgets/PaintBox.h"
 
 namespace {
-// An existing file is a picture to open even when its path begins like a switch ("/data/…", "/usr/…").
-bool StartsWithSwitch(const std::string& arg, const char* sw) {
-  return arg.size() >= 2 && strncasecmp(arg.c_str(), sw, 2) == 0 && !files::FileExists(arg);
-}
-
 bool IsMessageBox(const QWindow* w) {
   for (QWidget* top : QApplication::topLevelWidgets())
     if (top->windowHandle() == w) return qobject_cast<QMessageBox*>(top) != nullptr;
@@ -62,7 +57,7 @@ bool TForm1::DownloadMode() const {
 std::string TForm1::SettingsFileName() const { return d->DataFolder + d->ExeBaseName + ".INI"; }
 
 void TForm1::FormCreate() {
-  setWindowState(windowState() | Qt::WindowMaximized);
+  FitToScreen();
   // The data folder becomes the working folder below: a picture named relative to where the
   // program was started is named in full first.
   for (std::string& arg : d->Startup.Args)
@@ -74,9 +69,11 @@ void TForm1::FormCreate() {
     return;
   }
 
-  // A folder of its own under the user's data home, else the program's folder.
+  // A folder of its own under the user's data home, made for a new account.
   d->ExeBaseName = ExeBaseNameOf(d->Startup.ProgramFile);
-  d->DataFolder = ChooseDataFolder(d->Startup.ProgramFile, DataHome());
+  std::string dataFolderProblem;
+  d->DataFolder = ChooseDataFolder(d->Startup.ProgramFile, DataHome(), &dataFolderProblem);
+  if (!dataFolderProblem.empty()) TheUi().MessageBox(mtWarning, mbOK, dataFolderProblem);
   files::SetCurrentDir(d->DataFolder);
   d->Thumbs.InitThumbs();
 
@@ -105,7 +102,12 @@ void TForm1::FormCreate() {
   std::string name;
   if (!TheUi().Modifiers().Ctrl) {
     name = d->Work.Names().CurrentFileName;
-    if (!d->Startup.Args.empty()) name = files::FileExists(d->Startup.Args[0]) ? d->Startup.Args[0] : std::string();
+    if (!d->Startup.Args.empty()) {
+      name = files::FileExists(d->Startup.Args[0]) ? d->Startup.Args[0] : std::string();
+      // A name that leads nowhere is said, not passed over with the start picture.
+      if (const std::string problem = StartArgumentProblem(d->Startup.Args[0]); !problem.empty())
+        TheUi().MessageBox(mtError, mbOK, problem);
+    }
     // A picture that cannot be read is reported and forgotten, so that a later save cannot
     // write the start picture over it.
     std::optional<TLoadedPicture> loaded;

@@ -30,6 +30,7 @@ void TForm1::PaintBox1Paint() {
   if (v.Width() == W && v.Height() == H) vc.Draw(v.Left, v.Top, picture);
   else vc.StretchDraw(v, picture);
   d->PaintBox1->Canvas().Draw(0, 0, d->ViewBitmap);
+  d->PaintBox1->SetPicture(picture, v);  // a denser screen shows it at its own pixels
   DrawCutFrame();
 }
 

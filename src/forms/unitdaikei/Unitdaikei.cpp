@@ -140,7 +140,7 @@ void TfmDaikei::BuildSidePanel() {
   SideLabel(Panel3, "回転角度", 10, 8);
   lbAngle = new QLabel("0", Panel3);
   lbAngle->setObjectName("lbAngle");
-  lbAngle->setAccessibleName("回転角度");
+  lbAngle->setAccessibleDescription("回転角度");  // screen readers read the value, the caption describes it
   lbAngle->setAlignment(Qt::AlignCenter);
   lbAngle->setGeometry(8, 28, 148, 24);
   QFont bold = lbAngle->font();

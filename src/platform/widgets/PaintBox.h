@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasTarget.h"
 
@@ -20,6 +21,10 @@ class TPaintBox : public QWidget, private TCanvasTarget {
   int Height() const { return height(); }
   // Redraws the whole box through OnPaint now.
   void Repaint();
+  // Says that the surface now shows picture stretched into rect (box pixels). On a screen of
+  // more device pixels than box pixels the picture is then shown from itself at device pixels
+  // wherever the surface still shows what was drawn there, instead of scaling up the surface.
+  void SetPicture(const TBitmap& picture, const TRect& rect);
 
   std::function<void()> OnPaint;
   std::function<void(Qt::MouseButton, int x, int y)> OnMouseDown, OnMouseUp;
@@ -37,8 +42,16 @@ class TPaintBox : public QWidget, private TCanvasTarget {
   QPaintDevice* Device() override { return Image(); }
   void Changed() override;
 
+  // The part of the box to show at device pixels, where it still matches what was drawn.
+  QRegion SharpRegion() const;
+
   QImage backing_;
   TCanvas canvas_;
+  // The picture at device pixels for SetPicture's rect, and the surface there when it was set.
+  TBitmap sharp_;
+  QImage drawn_;
+  QRect sharpRect_;
+  qreal sharpRatio_ = 1;
   bool needsPaint_ = true;
   bool painting_ = false;
 };

@@ -13,9 +13,10 @@ class TSpeedButton : public QToolButton {
   // Takes the numGlyphs faces lying side by side in strip, in the order up, disabled, pressed,
   // held down; pixels of the strip's bottom-left colour show the background. A state without a
   // face of its own shows the up face (disabled: the up face greyed). The faces become the icon's
-  // Normal, Disabled, Active and On pixmaps; Active is the pressed face. Ignored for an empty
-  // strip or numGlyphs < 1.
-  void SetGlyph(const TBitmap& strip, int numGlyphs);
+  // Normal, Disabled, Active and On pixmaps; Active is the pressed face. A strip painted at
+  // devicePixelRatio device pixels per button pixel is shown at that ratio, not scaled. Ignored
+  // for an empty strip or numGlyphs < 1.
+  void SetGlyph(const TBitmap& strip, int numGlyphs, qreal devicePixelRatio = 1);
   bool HasGlyph() const { return hasGlyph_; }
 
   // A number the form gives the button, for a handler that several buttons share.

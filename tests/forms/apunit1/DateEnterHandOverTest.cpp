@@ -97,7 +97,9 @@ TEST_F(DateEnterHandOver, AFileTimeDateReadsAsNumbersWhateverTheLocale) {
   // entry reads and the renames and stamps expect.
   const std::string bmp = WriteFlatPicture(env.pictures.File("plain.bmp"), clRed, 40, 30);
   ASSERT_TRUE(files::SetFileTime(bmp, {2019, 4, 5, 6, 7, 8}));
-  env.ui.OpenAnswers.push_back(TFileDialog{.FileName = bmp});
+  TFileDialog chosen;
+  chosen.FileName = bmp;
+  env.ui.OpenAnswers.push_back(chosen);
   form->Open1Click(Control<QAction>(*form, "Open1"));
   EXPECT_STREQ(form->Work().Info().ShotDate, "2019/04/05 06:07:08");
   EXPECT_TRUE(Status().ends_with("  2019/04/05 06:07:08")) << Status();

@@ -105,17 +105,29 @@ TEST(FileMenu, OpenTakesThePictureAndListsItsFolder) {
   EXPECT_EQ(form->Work().Names().CurrentFileName, a);
 }
 
-TEST(FileMenu, AFileThatYieldsNoPictureKeepsTheCurrentOne) {
+TEST(FileMenu, AFileThatYieldsNoPictureKeepsTheCurrentOneAndSaysWhy) {
   FormEnv env;
-  const std::string jpe = env.pictures.File("photo.jpg");
-  WriteText(jpe, "not a jpeg at all");
+  struct Case {
+    const char* name;
+    const char* contents;
+    const char* why;  // after "<file>\nは画像として読み込めません。"
+  } cases[] = {
+      {"photo.jpg", "not a jpeg at all", "JPEG の画像が入っていません。拡張子がファイルの中身と合っているか確かめてください。"},
+      {"photo.png", "\x89PNG", "読み込めるのは BMP、JPEG、GIF の画像ファイルです。"},
+  };
   auto form = env.Start();
-  env.ui.OpenAnswers.push_back(Chosen(jpe));
-  form->Open1Click(Control<QAction>(*form, "Open1"));
-  EXPECT_EQ(form->Work().Bitmap().Width(), 420);
-  EXPECT_EQ(form->Work().Names().CurrentFileName, "");
-  ASSERT_EQ(env.ui.Messages.size(), 1u);
-  EXPECT_EQ(env.ui.Messages[0].Text, jpe + "\nは画像として読み込めません。");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = env.pictures.File(c.name);
+    WriteText(file, c.contents);
+    env.ui.Messages.clear();
+    env.ui.OpenAnswers.push_back(Chosen(file));
+    form->Open1Click(Control<QAction>(*form, "Open1"));
+    EXPECT_EQ(form->Work().Bitmap().Width(), 420);
+    EXPECT_EQ(form->Work().Names().CurrentFileName, "");
+    ASSERT_EQ(env.ui.Messages.size(), 1u);
+    EXPECT_EQ(env.ui.Messages[0].Text, file + "\nは画像として読み込めません。" + c.why);
+  }
 }
 
 // A FIFO dropped on the window between two pictures: refused at once with the usual message; the

@@ -105,11 +105,46 @@ TEST(Startup, AnotherProgramNameGetsItsOwnFolderAndSettings) {
   EXPECT_NE(ReadText(env.SettingsFor("kestrel-copy")).find("D_WIDTH=320"), std::string::npos);
 }
 
-TEST(Startup, ProgramFolderIsUsedWithoutADataHome) {
+TEST(Startup, ANewAccountsDataHomeIsMade) {
   FormEnv env;
-  setenv("XDG_DATA_HOME", (env.dataHome.Path() + "/missing").c_str(), 1);
+  const std::string missing = env.dataHome.Path() + "/new/.local/share";
+  setenv("XDG_DATA_HOME", missing.c_str(), 1);
   auto form = env.Start();
-  EXPECT_EQ(form->DataFolder(), env.programDir.Path() + "/");
+  EXPECT_EQ(form->DataFolder(), missing + "/TARNLIB/kestrelframe/");
+  EXPECT_TRUE(env.ui.Messages.empty());
+  form->close();
+  EXPECT_TRUE(files::FileExists(missing + "/TARNLIB/kestrelframe/kestrelframe.INI"));
+}
+
+TEST(Startup, WithoutADataHomeOnlyACopyOfItsOwnUsesTheProgramsFolder) {
+  FormEnv env;
+  TempDir tmp;
+  const std::string home = getenv("HOME") ? getenv("HOME") : "";
+  const char* oldTmp = getenv("TMPDIR");
+  const std::string tmpBefore = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", tmp.Path().c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  {
+    SCOPED_TRACE("a copy of its own: its folder, as always");
+    auto form = env.Start();
+    EXPECT_EQ(form->DataFolder(), env.programDir.Path() + "/");
+    EXPECT_TRUE(env.ui.Messages.empty());
+  }
+  {
+    SCOPED_TRACE("installed in a bin folder: a temporary folder, and the user is told");
+    files::CreateDir(env.programDir.File("bin"));
+    auto form = env.Start({}, "bin/kestrelframe");
+    EXPECT_EQ(form->DataFolder().rfind(tmp.Path() + "/kestrelframe-", 0), 0u) << form->DataFolder();
+    ASSERT_EQ(env.ui.Messages.size(), 1u);
+    EXPECT_EQ(env.ui.Messages[0].Kind, mtWarning);
+    EXPECT_NE(env.ui.Messages[0].Text.find(form->DataFolder()), std::string::npos) << env.ui.Messages[0].Text;
+    form->close();
+    EXPECT_TRUE(FileNamesIn(env.programDir.File("bin")).empty());
+  }
+  setenv("HOME", home.c_str(), 1);
+  if (oldTmp) setenv("TMPDIR", tmpBefore.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 TEST(Startup, CommandLineOrSettingsPictureIsOpenedUnlessCtrlIsHeld) {
@@ -133,13 +168,20 @@ TEST(Startup, CommandLineOrSettingsPictureIsOpenedUnlessCtrlIsHeld) {
     bool ctrl;
     std::string current;  // CurrentFileName afterwards
     int width;            // of the working image
+    std::string message;  // what the user is told, "" for nothing
   } cases[] = {
-      {"the command line wins", {fromArgs}, fromSettings, false, fromArgs, 40},
-      {"without arguments the settings' picture reopens", {}, fromSettings, false, fromSettings, 30},
-      {"a named file that does not exist drops the remembered one", {env.pictures.File("gone.bmp")}, fromSettings,
-       false, "", 420},
-      {"Ctrl keeps the start picture and the settings' name", {fromArgs}, fromSettings, true, fromSettings, 420},
-      {"Ctrl keeps even a name that does not exist", {}, "/nowhere/x.jpg", true, "/nowhere/x.jpg", 420},
+      {"the command line wins", {fromArgs}, fromSettings, false, fromArgs, 40, ""},
+      {"without arguments the settings' picture reopens", {}, fromSettings, false, fromSettings, 30, ""},
+      {"a named file that does not exist is said and drops the remembered one",
+       {env.pictures.File("gone.bmp")},
+       fromSettings,
+       false,
+       "",
+       420,
+       "画像ファイル「" + env.pictures.File("gone.bmp") + "」が見つかりません。名前と場所を確かめてください。"},
+      {"Ctrl keeps the start picture and the settings' name", {fromArgs}, fromSettings, true, fromSettings, 420, ""},
+      {"Ctrl keeps even a name that does not exist", {}, "/nowhere/x.jpg", true, "/nowhere/x.jpg", 420, ""},
+      {"a remembered name that does not exist is dropped silently", {}, "/nowhere/x.jpg", false, "", 420, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,7 +192,14 @@ TEST(Startup, CommandLineOrSettingsPictureIsOpenedUnlessCtrlIsHeld) {
     EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + c.current);
     EXPECT_EQ(form->Work().Bitmap().Width(), c.width);
     EXPECT_FALSE(Control<QToolButton>(*form, "CmdUnDo")->isEnabled());
-    EXPECT_TRUE(env.ui.Messages.empty());
+    if (c.message.empty()) {
+      EXPECT_TRUE(env.ui.Messages.empty());
+    } else {
+      ASSERT_EQ(env.ui.Messages.size(), 1u);
+      EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
+      EXPECT_EQ(env.ui.Messages[0].Text, c.message);
+    }
+    env.ui.Messages.clear();
   }
 }
 
@@ -189,11 +238,17 @@ TEST(Startup, APictureTheCodecRejectsIsReportedInJapaneseNamingTheFile) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
-    const char* detail;  // the codec's own text, after the sentence
+    const char* detail;  // what is wrong and what to do, then the codec's own text
   } cases[] = {
-      {"x.jpg", ReadAll(TestData("jpeg/history/testorig12.jpg")), "JPEG: Unsupported JPEG data precision 12"},
-      {"x.gif", {'G', 'I', 'F', '8', '9', 'a', 1}, "GIF: No screen descriptor detected"},
-      {"x.bmp", {'B', 'M', 1, 2, 3}, "BMP: ファイルが短すぎます"},
+      {"x.jpg", ReadAll(TestData("jpeg/history/testorig12.jpg")),
+       "この種類の JPEG には対応していません。ほかのプログラムで開いて、通常の JPEG で保存し直してください。\n"
+       "（libjpeg: Unsupported JPEG data precision 12）"},
+      {"x.gif", {'G', 'I', 'F', '8', '9', 'a', 1},
+       "GIF のデータが壊れているか、途中で切れています。元のファイルをもう一度コピーするか、"
+       "ほかのプログラムで開けるか確かめてください。\n（giflib: No screen descriptor detected）"},
+      {"x.bmp", {'B', 'M', 1, 2, 3},
+       "BMP のデータが壊れているか、途中で切れています。元のファイルをもう一度コピーするか、"
+       "ほかのプログラムで開けるか確かめてください。\n（ファイルが短すぎます）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -70,3 +70,39 @@ TEST_F(FaceButtons, ATooSmallButtonKeepsItsCaption) {
   EXPECT_FALSE(button->HasGlyph());
   EXPECT_EQ(button->text().toStdString(), "切取りの実行");
 }
+
+// On a screen of twice the pixel density (the scale2. tests) the face is painted at device
+// pixels and shown as painted, not a face of button pixels scaled up.
+TEST_F(FaceButtons, HiDpiTheFaceIsPaintedAndShownAtDevicePixels) {
+  if (button->devicePixelRatioF() < 2) GTEST_SKIP() << "runs at a device pixel ratio of 2 (the scale2. tests)";
+  ASSERT_TRUE(PaintSpeedButton(button, &base, 0xAAFFFF));
+  EXPECT_EQ(button->iconSize(), QSize(117, 29));
+  // The up face as the painter makes it at twice the size.
+  TFaceButton painted;
+  painted.Width = 121;
+  painted.Height = 32;
+  painted.Caption = "切取りの実行";
+  painted.Font.Name = "ＭＳ Ｐゴシック";
+  painted.Font.Height = -13;
+  painted.Font.Color = clNavy;
+  painted.Scale = 2;
+  ASSERT_TRUE(PaintButtonFace(painted, &base, 0xAAFFFF, 0, 0, 0));
+  ASSERT_EQ(painted.Glyph.Width(), 4 * 234);
+  ASSERT_EQ(painted.Glyph.Height(), 58);
+  const QImage shown = parent.grab(button->geometry()).toImage();
+  ASSERT_EQ(shown.size(), QSize(242, 64));
+  // The face stands centred, at (2, 2) of the button: (4, 4) in device pixels. Its white pixels
+  // are the transparent ones.
+  int compared = 0, different = 0;
+  for (int y = 0; y < 58; ++y)
+    for (int x = 0; x < 234; ++x) {
+      const uint8_t* p = painted.Glyph.ScanLine(y) + x * painted.Glyph.BytesPerPixel();
+      const QRgb want = qRgb(p[kR], p[kG], p[kB]) & 0xFFFFFF, got = shown.pixel(4 + x, 4 + y) & 0xFFFFFF;
+      if (want == 0xFFFFFF) continue;
+      ++compared;
+      if (got != want && ++different <= 5)
+        ADD_FAILURE() << "(" << x << ", " << y << ") shown " << std::hex << got << " painted " << want;
+    }
+  EXPECT_GT(compared, 10000);
+  EXPECT_EQ(different, 0);
+}

@@ -3,6 +3,8 @@
 // narrower, the angle label, Cancel and OK.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -248,7 +250,10 @@ TEST_F(DaikeiWindow, EveryControlHasANameForScreenReaders) {
   Run([&] {
     for (QWidget* w : form.findChildren<QWidget*>()) {
       if (w->objectName().startsWith("qt_")) continue;
-      EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+      // The name a screen reader reads: the accessible name, else a label's own text.
+      const QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+      EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty())
+          << w->metaObject()->className() << " " << w->objectName().toStdString();
     }
     EXPECT_EQ(form.BtnHOME->accessibleName().toStdString(), "全体を選択");
     EXPECT_EQ(form.BtnHOME->toolTip().toStdString(), "切り出し範囲を全体にする");

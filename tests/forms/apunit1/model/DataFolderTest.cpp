@@ -1,6 +1,8 @@
 // Where the settings and history files go: a folder of the program's own under the data home,
-// else the program's folder.
+// made for a new account; never the bin folder of an installed program.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <optional>
@@ -34,6 +36,7 @@ TEST(DataFolder, DataHomeIsXdgElseTheHomesLocalShare) {
     const char *xdg, *home, *expected;
   } cases[] = {
       {"/data/xdg", "/home/u", "/data/xdg"},
+      {"relative/xdg", "/home/u", "/home/u/.local/share"},
       {"", "/home/u", "/home/u/.local/share"},
       {nullptr, "/home/u", "/home/u/.local/share"},
       {nullptr, nullptr, ""},
@@ -45,25 +48,38 @@ TEST(DataFolder, DataHomeIsXdgElseTheHomesLocalShare) {
   }
 }
 
-TEST(DataFolder, OwnFolderUnderTheDataHomeElseTheProgramsFolder) {
+namespace {
+int ModeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+}  // namespace
+
+TEST(DataFolder, OwnFolderUnderTheDataHomeMadeWhenMissing) {
   struct Case {
     const char* name;
     const char* dataHome;  // relative to a fresh folder; nullptr: empty
     const char* prepare;   // made before: "" nothing, "dir" TARNLIB/kestrelframe, "file" TARNLIB as a file
-    const char* expected;  // relative to the fresh folder
+    const char* program;   // the program's folder
+    const char* expected;  // relative to the fresh folder; "temporary": a fresh folder under $TMPDIR
   } cases[] = {
-      {"made under an existing data home", "share", "", "share/TARNLIB/kestrelframe/"},
-      {"a trailing slash on the data home", "share/", "", "share/TARNLIB/kestrelframe/"},
-      {"already there", "share", "dir", "share/TARNLIB/kestrelframe/"},
-      {"a data home that does not exist", "missing", "", "bin/"},
-      {"no data home", nullptr, "", "bin/"},
-      {"TARNLIB is a file", "share", "file", "bin/"},
+      {"made under an existing data home", "share", "", "bin", "share/TARNLIB/kestrelframe/"},
+      {"a trailing slash on the data home", "share/", "", "bin", "share/TARNLIB/kestrelframe/"},
+      {"already there", "share", "dir", "bin", "share/TARNLIB/kestrelframe/"},
+      {"a new account: the data home is made", "home/.local/share", "", "bin",
+       "home/.local/share/TARNLIB/kestrelframe/"},
+      {"a data home under a file cannot be made", "file/share", "", "bin", "temporary"},
+      {"no data home, installed", nullptr, "", "bin", "temporary"},
+      {"TARNLIB is a file, installed", "share", "file", "bin", "temporary"},
+      {"no data home, a copy of its own", nullptr, "", "build/src", "build/src/"},
+      {"TARNLIB is a file, a copy of its own", "share", "file", "build/src", "build/src/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir root;
-    files::CreateDir(root.File("bin"));
-    files::CreateDir(root.File("share"));
+    TempDir root, tmp;
+    EnvVar tmpdir("TMPDIR", tmp.Path().c_str());
+    for (const char* f : {"bin", "build", "build/src", "share", "home"}) files::CreateDir(root.File(f));
+    WriteText(root.File("file"), "not a folder");
     if (std::string(c.prepare) == "dir") {
       files::CreateDir(root.File("share/TARNLIB"));
       files::CreateDir(root.File("share/TARNLIB/kestrelframe"));
@@ -71,9 +87,31 @@ TEST(DataFolder, OwnFolderUnderTheDataHomeElseTheProgramsFolder) {
       WriteText(root.File("share/TARNLIB"), "not a folder");
     }
     const std::string home = c.dataHome ? root.File(c.dataHome) : std::string();
-    EXPECT_EQ(ChooseDataFolder(root.File("bin/kestrelframe"), home), root.File(c.expected));
-    EXPECT_FALSE(files::DirectoryExists(root.File("missing")));
+    std::string problem;
+    const std::string folder = ChooseDataFolder(root.File(std::string(c.program) + "/kestrelframe"), home, &problem);
+    if (std::string(c.expected) == "temporary") {
+      const std::vector<std::string> made = FileNamesIn(tmp.Path());
+      ASSERT_EQ(made.size(), 1u);
+      EXPECT_EQ(made[0].rfind("kestrelframe-", 0), 0u) << made[0];
+      EXPECT_EQ(folder, tmp.File(made[0]) + "/");
+      EXPECT_EQ(ModeOf(folder), 0700);
+      EXPECT_NE(problem.find("次の起動には引き継がれません"), std::string::npos) << problem;
+    } else {
+      EXPECT_EQ(folder, root.File(c.expected));
+      EXPECT_EQ(problem, "");
+      EXPECT_TRUE(FileNamesIn(tmp.Path()).empty());
+    }
+    EXPECT_TRUE(FileNamesIn(root.File("bin")).empty()) << "nothing goes beside an installed program";
   }
+}
+
+TEST(DataFolder, AMadeDataHomeAndItsMadeParentsAreTheUsersOnly) {
+  TempDir root;
+  const mode_t old = umask(0);  // the modes are the program's, whatever the umask lets through
+  const std::string folder = ChooseDataFolder(root.File("bin/kestrelframe"), root.File("home/.local/share"));
+  umask(old);
+  EXPECT_EQ(folder, root.File("home/.local/share/TARNLIB/kestrelframe/"));
+  for (const char* made : {"home", "home/.local", "home/.local/share"}) EXPECT_EQ(ModeOf(root.File(made)), 0700) << made;
 }
 
 TEST(DataFolder, TheBaseNameLosesFolderAndExtension) {
