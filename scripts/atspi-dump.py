@@ -4,7 +4,9 @@
 Each line: role, "name", [description], value when the object has one, and its states of
 interest. Run by scripts/atspi-dump.sh, which starts the program under Xvfb on a bus of its own.
 """
+import argparse
 import sys
+import time
 
 import pyatspi
 
@@ -41,18 +43,41 @@ def describe(obj, depth, out, limit):
             describe(child, depth + 1, out, limit)
 
 
-def main():
-    app_name = sys.argv[1] if len(sys.argv) > 1 else "kestrelframe"
-    limit = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+def dump(app_name, limit):
+    """The tree of the named application, or None while it is not on the bus."""
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
         if app is not None and app.name.lower() == app_name.lower():
             out = []
             describe(app, 0, out, limit)
-            print("\n".join(out))
+            return "\n".join(out)
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("app", nargs="?", default="kestrelframe")
+    parser.add_argument("--depth", type=int, default=30)
+    # A slow start (a sanitizer build, a busy machine) is waited for: the dump is taken again
+    # until the application is there and its tree holds this text.
+    parser.add_argument("--until", default="")
+    parser.add_argument("--timeout", type=float, default=30)
+    args = parser.parse_args()
+    end = time.monotonic() + args.timeout
+    while True:
+        tree = dump(args.app, args.depth)
+        if tree is not None and args.until in tree:
+            print(tree)
             return 0
-    print("no application named " + app_name + " on the accessibility bus", file=sys.stderr)
+        if time.monotonic() > end:
+            break
+        time.sleep(0.5)
+    if tree is None:
+        print("no application named " + args.app + " on the accessibility bus", file=sys.stderr)
+        return 1
+    print(tree)
+    print("the tree never held " + repr(args.until), file=sys.stderr)
     return 1
 
 

@@ -20,14 +20,17 @@ exec xvfb-run -a -s "-screen 0 1400x1000x24" dbus-run-session -- bash -c '
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$KESTREL_DUMP_HOME" \
     "$KESTREL_DUMP_PROGRAM" ${KESTREL_DUMP_PICTURE:+"$KESTREL_DUMP_PICTURE"} &
   app=$!
-  main=$(timeout 20 xdotool search --sync --onlyvisible --pid $app --name "^<TARN" | head -1)
-  sleep 2
+  main=$(timeout 60 xdotool search --sync --onlyvisible --pid $app --name "^<TARN" | head -1)
+  # The window answers on the bus before it is clicked.
+  /usr/bin/python3 scripts/atspi-dump.py Kestrelframe --until "frame" > /dev/null || true
+  sleep 1
+  until=frame
   case "$KESTREL_DUMP_WHAT" in
-    daikei) xdotool mousemove --window "$main" 65 610 click 1; sleep 2 ;;
-    popup) xdotool mousemove --window "$main" 1100 200 click 3; sleep 1 ;;
+    daikei) xdotool mousemove --window "$main" 65 610 click 1; until=回転角度 ;;
+    popup) xdotool mousemove --window "$main" 1100 200 click 3; until="popup menu" ;;
   esac
   status=0
-  /usr/bin/python3 scripts/atspi-dump.py Kestrelframe || status=$?
+  /usr/bin/python3 scripts/atspi-dump.py Kestrelframe --until "$until" || status=$?
   kill $app $bus 2>/dev/null || true
   exit $status
 '
