@@ -112,8 +112,9 @@ TEST(FileMenu, AFileThatYieldsNoPictureKeepsTheCurrentOneAndSaysWhy) {
     const char* contents;
     const char* why;  // after "<file>\nは画像として読み込めません。"
   } cases[] = {
-      {"photo.jpg", "not a jpeg at all", "JPEG の画像が入っていません。拡張子がファイルの中身と合っているか確かめてください。"},
-      {"photo.png", "\x89PNG", "読み込めるのは BMP、JPEG、GIF の画像ファイルです。"},
+      {"photo.jpg", "not a jpeg at all",
+       "JPEG の画像が入っていません。拡張子がファイルの中身と合っているか確かめてください。"},
+      {"photo.tif", "II*", "読み込めるのは BMP、JPEG、GIF、PNG の画像ファイルです。"},
   };
   auto form = env.Start();
   for (const Case& c : cases) {
