@@ -1,6 +1,6 @@
-// PNG open and save of a 24 MP screen capture against the library's own decode into a fresh
-// buffer and its own encode of the same pixels, and the choice of library: libpng against
-// libspng decoding the same 24 MP photo and capture. The inputs are made by
+// PNG open and save of a 24 MP screen capture against libpng's own decode into a fresh buffer
+// and its own encode of the same pixels, and the choice of library: libpng against libspng
+// decoding the same 24 MP photo and capture, each as stored. The inputs are made by
 // bench/make-png-inputs.sh (KESTREL_BENCH_PNG names their folder; default /tmp/kestrel-bench-png).
 //   ratios to read: OpenCapture / LibpngDecodeCapture (goal ≤ 1.2),
 //                   SaveCapture / LibpngEncodeCapture (goal ≤ 1.5).
@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,17 +58,47 @@ bool Missing(benchmark::State& state, const std::vector<uint8_t>& input) {
   return true;
 }
 
-// libpng's simplified API into a fresh buffer, as a program using it directly decodes.
+struct MemoryReader {
+  const uint8_t* data;
+  std::size_t size, pos;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, std::size_t n) {
+  auto* r = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (n > r->size - r->pos) png_error(png, "file ends early");
+  std::memcpy(out, r->data + r->pos, n);
+  r->pos += n;
+}
+
+void WriteToMemory(png_structp png, png_bytep data, std::size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
+void NoFlush(png_structp) {}
+
+// libpng as a program using it directly decodes: the rows as stored (no transforms) into a fresh
+// buffer, from the file's bytes in memory.
 void LibpngDecode(benchmark::State& state, const std::vector<uint8_t>& input) {
   if (Missing(state, input)) return;
   for (auto _ : state) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, input.data(), input.size())) state.SkipWithError(image.message);
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) state.SkipWithError(image.message);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+      state.SkipWithError("libpng failed");
+      png_destroy_read_struct(&png, &info, nullptr);
+      return;
+    }
+    MemoryReader reader{input.data(), input.size(), 0};
+    png_set_read_fn(png, &reader, ReadFromMemory);
+    png_read_info(png, info);
+    const std::size_t stride = png_get_rowbytes(png, info), height = png_get_image_height(png, info);
+    std::vector<uint8_t> pixels(stride * height);
+    std::vector<png_bytep> rows(height);
+    for (std::size_t y = 0; y < height; ++y) rows[y] = pixels.data() + y * stride;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
     benchmark::DoNotOptimize(pixels.data());
   }
 }
@@ -79,9 +110,9 @@ void SpngDecode(benchmark::State& state, const std::vector<uint8_t>& input) {
     spng_ctx* ctx = spng_ctx_new(0);
     spng_set_png_buffer(ctx, input.data(), input.size());
     std::size_t size = 0;
-    spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+    spng_decoded_image_size(ctx, SPNG_FMT_PNG, &size);
     std::vector<uint8_t> pixels(size);
-    if (spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_RGBA8, 0)) state.SkipWithError("libspng failed");
+    if (spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_PNG, 0)) state.SkipWithError("libspng failed");
     spng_ctx_free(ctx);
     benchmark::DoNotOptimize(pixels.data());
   }
@@ -133,22 +164,30 @@ const Pixels& CapturePixels() {
   return pixels;
 }
 
-// libpng's own encode of the capture's RGB pixels into memory at its default compression.
+// libpng's own encode of the capture's RGB pixels into memory, every setting at its default.
 void BM_LibpngEncodeCapture(benchmark::State& state) {
   if (Missing(state, Capture())) return;
   const Pixels& p = CapturePixels();
+  const std::size_t stride = std::size_t(p.Bitmap.Width()) * 3;
+  std::vector<png_bytep> rows(std::size_t(p.Bitmap.Height()));
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = const_cast<png_bytep>(p.Rgb.data() + y * stride);
   for (auto _ : state) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(p.Bitmap.Width());
-    image.height = png_uint_32(p.Bitmap.Height());
-    image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, p.Rgb.data(), 0, nullptr);
-    std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, p.Rgb.data(), 0, nullptr))
-      state.SkipWithError(image.message);
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+      state.SkipWithError("libpng failed");
+      png_destroy_write_struct(&png, &info);
+      return;
+    }
+    png_set_write_fn(png, &out, WriteToMemory, NoFlush);
+    png_set_IHDR(png, info, png_uint_32(p.Bitmap.Width()), png_uint_32(p.Bitmap.Height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    state.counters["bytes"] = double(out.size());
     benchmark::DoNotOptimize(out.data());
   }
 }

@@ -253,6 +253,34 @@ TEST(FileMenu, ANameThatIsNotUtf8IsOpenedFromADropAndTheCommandLine) {
   EXPECT_EQ(again->Work().Bitmap().Width(), 30);
 }
 
+// A PNG comes in every way a picture does: the command line, a drop, the reopen list; the folder
+// list leaves it out while "PNG も一覧に表示" is off.
+TEST(FileMenu, APngOpensFromTheCommandLineADropAndTheReopenList) {
+  FormEnv env;
+  const std::string png = WriteFlatPicture(env.pictures.File("capture.png"), clBlue, 30, 20);
+  const std::string bmp = MakeBmp(env.pictures.File("other.bmp"), 8, 8, clRed);
+  {
+    auto form = env.Start({png});
+    EXPECT_TRUE(env.ui.Messages.empty()) << env.ui.Messages[0].Text;
+    EXPECT_EQ(form->Work().Names().CurrentFileName, png);
+    EXPECT_EQ(form->Work().Bitmap().Width(), 30);
+    EXPECT_EQ(PixelAt(form->Work().Bitmap(), 3, 3), clBlue);
+    EXPECT_EQ(ListEntries(*form), std::vector<std::string>{"@" + bmp});
+    form->close();
+  }
+  auto form = env.Start({bmp});
+  Drop(*form, {png});
+  EXPECT_TRUE(env.ui.Messages.empty()) << env.ui.Messages[0].Text;
+  EXPECT_EQ(form->Work().Names().CurrentFileName, png);
+  EXPECT_EQ(form->Work().Bitmap().Height(), 20);
+  env.ui.OpenAnswers.push_back(Chosen(bmp));
+  form->Open1Click(Control<QAction>(*form, "Open1"));
+  ASSERT_EQ(VisibleReopen(*form).at(0), png);
+  ReopenItem(*form, 0)->trigger();
+  EXPECT_EQ(form->Work().Names().CurrentFileName, png);
+  EXPECT_EQ(PixelAt(form->Work().Bitmap(), 0, 0), clBlue);
+}
+
 TEST(FileMenu, DropFromAnotherFolder) {
   FormEnv env;
   TempDir other;
