@@ -275,8 +275,8 @@ TEST(FileMenu, APngOpensFromTheCommandLineADropAndTheReopenList) {
   EXPECT_EQ(form->Work().Bitmap().Height(), 20);
   env.ui.OpenAnswers.push_back(Chosen(bmp));
   form->Open1Click(Control<QAction>(*form, "Open1"));
-  ASSERT_EQ(VisibleReopen(*form).at(0), png);
-  ReopenItem(*form, 0)->trigger();
+  ASSERT_EQ(VisibleReopen(*form), (std::vector<std::string>{bmp, png}));
+  ReopenItem(*form, 1)->trigger();
   EXPECT_EQ(form->Work().Names().CurrentFileName, png);
   EXPECT_EQ(PixelAt(form->Work().Bitmap(), 0, 0), clBlue);
 }
