@@ -21,8 +21,8 @@ constexpr std::size_t kMaxFileBytes = std::size_t(1) << 30;
 // Ancillary chunks libpng would keep in memory: none of ours needs more than this.
 constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t(8) << 20;
 
-// What went wrong, for the message: a libpng error or one of ours.
-enum class Why { Library, NoMemory, CutShort };
+// What went wrong, for the message: a libpng error, or memory that could not be had.
+enum class Why { Library, NoMemory };
 
 struct Errors {
   std::jmp_buf jump;
@@ -43,15 +43,11 @@ void Warning(png_structp, png_const_charp) {}
 struct Source {
   const uint8_t* data;
   std::size_t size, pos;
-  Errors* errors;
 };
 
 void ReadBytes(png_structp png, png_bytep out, std::size_t n) {
   auto* s = static_cast<Source*>(png_get_io_ptr(png));
-  if (n > s->size - s->pos) {
-    s->errors->why = Why::CutShort;
-    png_error(png, "file ends early");
-  }
+  if (n > s->size - s->pos) png_error(png, "file ends early");
   std::memcpy(out, s->data + s->pos, n);
   s->pos += n;
 }
@@ -62,7 +58,7 @@ const png_byte kSkipped[] = {'i', 'C', 'C', 'P', 0, 'i', 'T', 'X', 't', 0, 't', 
 
 class Decoder {
  public:
-  Decoder(const uint8_t* data, std::size_t size) : source_{data, size, 0, &errors_} {
+  Decoder(const uint8_t* data, std::size_t size) : source_{data, size, 0} {
     std::memset(errors_.message, 0, sizeof errors_.message);
     errors_.why = Why::Library;
   }
@@ -89,7 +85,8 @@ class Decoder {
     return true;
   }
 
-  // Sets the transforms to B, G, R, X (X = 0) or, with alpha, B, G, R, A; true for alpha.
+  // Sets the transforms to rows of B, G, R, X (X = 0), or B, G, R, A for a picture with alpha
+  // (*hasAlpha); false on a libpng error.
   bool Transform(bool* hasAlpha) {
     if (setjmp(errors_.jump)) return false;
     const int type = png_get_color_type(png_, info_);
