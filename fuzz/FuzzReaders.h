@@ -137,11 +137,14 @@ inline Outcome FeedPng(const uint8_t* data, std::size_t size) {
   TBitmap bmp;
   try {
     png.LoadFromMemory(data, size);
-    // Large pictures are valid but only cost time; those past the limit must be refused unread.
+    // Large pictures are valid but only cost time; those past the limit, and those whose rows of
+    // at least one bit a pixel cannot fit the file even deflated 1032 : 1, must be refused unread.
     const int64_t pixels = int64_t(png.Width()) * png.Height();
-    if (pixels > (int64_t(1) << 22) && pixels <= TBitmap::kMaxPixels) return Outcome::Skipped;
+    const bool fits = int64_t(size) * 1032 * 8 >= pixels;
+    if (pixels > (int64_t(1) << 22) && pixels <= TBitmap::kMaxPixels && fits) return Outcome::Skipped;
     png.AssignTo(bmp, size % 2 ? pf32bit : pf24bit);
     Expect(pixels <= TBitmap::kMaxPixels, "a picture past the limit decoded");
+    Expect(fits, "rows the file cannot hold decoded");
   } catch (const std::runtime_error&) {
     return Outcome::Refused;
   }

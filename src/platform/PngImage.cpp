@@ -122,6 +122,8 @@ class Decoder {
   }
 
   uint32_t Width() const { return png_get_image_width(png_, info_); }
+  // The rows as stored, each with its filter byte, before any transform.
+  uint64_t StoredBytes() const { return (uint64_t(png_get_rowbytes(png_, info_)) + 1) * Height(); }
   uint32_t Height() const { return png_get_image_height(png_, info_); }
   const Errors& Error() const { return errors_; }
 
@@ -235,6 +237,13 @@ void TPNGImage::AssignTo(TBitmap& bmp, TPixelFormat format) const {
   if (!d.ReadHeader()) Fail(d.Error());
   const uint32_t w = d.Width(), h = d.Height();
   if (int64_t(w) * h > TBitmap::kMaxPixels) FailTooBig(w, h);
+  // Deflate packs at most 1032 bytes into one, so a file smaller than its rows over 1032 cannot
+  // hold them: refused before the picture's memory is taken.
+  if (d.StoredBytes() / 1032 > data_.size())
+    throw std::runtime_error(PictureFaultText(TPictureFault::Broken, "PNG",
+                                              "libpng: " + std::to_string(w) + " × " + std::to_string(h) +
+                                                  " pixels stated in a file of " + std::to_string(data_.size()) +
+                                                  " bytes"));
   bool alpha = false;
   if (!d.Transform(&alpha)) Fail(d.Error());
 

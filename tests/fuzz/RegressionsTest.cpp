@@ -43,6 +43,7 @@ const std::map<std::string, fuzz::Outcome> kExpected = {
     {"png/pixel-outside-palette.png", fuzz::Outcome::Read},  // black, as libpng fills a short palette
     {"png/interlaced-one-pixel.png", fuzz::Outcome::Read},
     {"png/zero-width.png", fuzz::Outcome::Refused},
+    {"png/rows-the-file-cannot-hold.png", fuzz::Outcome::Refused},
     {"minisig/good-prehashed.minisig", fuzz::Outcome::Read},
     {"minisig/good-legacy.minisig", fuzz::Outcome::Read},
     {"minisig/signature-line-truncated.minisig", fuzz::Outcome::Refused},

@@ -255,6 +255,10 @@ TEST(PngImage, HostileFilesAreRefusedWithAClearMessage) {
   Chunk(justPast, "IHDR", Header(16384, 16385));
   Chunk(justPast, "IDAT", Deflate(Rows(8, 4)));
   Chunk(justPast, "IEND", {});
+  std::vector<uint8_t> bomb = kSignature;  // 16384 × 16384 = kMaxPixels, 768 MB of rows
+  Chunk(bomb, "IHDR", Header(16384, 16384));
+  Chunk(bomb, "IDAT", Deflate(std::vector<uint8_t>(std::size_t(1) << 20, 0)));
+  Chunk(bomb, "IEND", {});
   std::vector<uint8_t> zeroWidth = kSignature;
   Chunk(zeroWidth, "IHDR", Header(0, 4));
   Chunk(zeroWidth, "IDAT", Deflate(Rows(0, 4)));
@@ -295,6 +299,7 @@ TEST(PngImage, HostileFilesAreRefusedWithAClearMessage) {
        ""},
       {"stated size far past the limit", huge, tooBig},
       {"stated size just past the limit", justPast, tooBig},
+      {"768 MB of rows stated in a file of 1 KB", bomb, broken},
       {"zero width", zeroWidth, broken},
       {"zero height", zeroHeight, broken},
       {"bit depth 3", badDepth, broken},
