@@ -1,7 +1,6 @@
 // TForm1: the folder list beside the picture — its panel and rows with thumbnails, browsing,
 // the up-folder and width commands, delete, the renames after the shot date, and whether PNG
-// files are listed. The list's
-// contents are model/ApUnit1Folder's, the thumbnails TThumbList's.
+// files are listed. The list's contents are model/ApUnit1Folder's, the thumbnails TThumbList's.
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QFrame>
