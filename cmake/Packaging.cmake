@@ -10,7 +10,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "rotation, margins, a trapezoid cut for obliquely shot pictures, clipboard\n"
   "pastes, a 51-step undo history, a folder list with thumbnails, renaming of\n"
   "photos to their EXIF shot date and batch reduction. It reads and writes BMP,\n"
-  "JPEG and GIF files. The user interface is in Japanese.")
+  "JPEG, GIF and PNG files. The user interface is in Japanese.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -23,7 +23,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KESTREL_HOMEPAGE_URL}")
-# The libraries' packages from dpkg-shlibdeps; a Japanese face is not linked but needed for
+# The libraries' packages (libjpeg, giflib, libpng, Qt, libcurl, …) from dpkg-shlibdeps; a Japanese face is not linked but needed for
 # every caption, and the raised start of the update download needs pkexec.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic")

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/GifImage.h"
 #include "platform/JpegImage.h"
 #include "platform/Minisign.h"
+#include "platform/PngImage.h"
 
 namespace fuzz {
 
@@ -125,6 +127,42 @@ inline Outcome FeedJpeg(const uint8_t* data, std::size_t size) {
     TJPEGImage again;
     again.Assign(bmp);
     Expect(again.Data().size() >= 4, "the encoder wrote no file");
+  }
+  return Outcome::Read;
+}
+
+// A PNG file through the PNG reader, and small decoded pictures through the encoder and back.
+inline Outcome FeedPng(const uint8_t* data, std::size_t size) {
+  TPNGImage png;
+  TBitmap bmp;
+  try {
+    png.LoadFromMemory(data, size);
+    // Large pictures are valid but only cost time; those past the limit, and those whose rows of
+    // at least one bit a pixel cannot fit the file even deflated 1032 : 1, must be refused unread.
+    const int64_t pixels = int64_t(png.Width()) * png.Height();
+    const bool fits = int64_t(size) * 1032 * 8 >= pixels;
+    if (pixels > (int64_t(1) << 22) && pixels <= TBitmap::kMaxPixels && fits) return Outcome::Skipped;
+    png.AssignTo(bmp, size % 2 ? pf32bit : pf24bit);
+    Expect(pixels <= TBitmap::kMaxPixels, "a picture past the limit decoded");
+    Expect(fits, "rows the file cannot hold decoded");
+  } catch (const std::runtime_error&) {
+    return Outcome::Refused;
+  }
+  Expect(bmp.Width() == png.Width() && bmp.Height() == png.Height(), "the picture is not the stated size");
+  if (bmp.PixelFormat() == pf32bit)
+    for (int y = 0; y < bmp.Height(); ++y)
+      for (int x = 0; x < bmp.Width(); ++x) Expect(bmp.ScanLine(y)[x * 4 + kX] == 0, "a fourth byte left set");
+  if (bmp.Width() <= 256 && bmp.Height() <= 256) {
+    TPNGImage again;
+    again.Assign(bmp);
+    TPNGImage back;
+    TBitmap read;
+    back.LoadFromMemory(again.Data().data(), again.Data().size());
+    back.AssignTo(read, pf32bit);
+    for (int y = 0; y < bmp.Height(); ++y)
+      for (int x = 0; x < bmp.Width(); ++x)
+        Expect(std::memcmp(read.ScanLine(y) + x * 4, bmp.ScanLine(y) + x * bmp.BytesPerPixel(), 3) == 0,
+               "a pixel changed on its way through the encoder");
   }
   return Outcome::Read;
 }

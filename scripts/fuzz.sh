@@ -3,7 +3,7 @@
 # build-fuzz/ and runs each for a bounded time on seeds from the test pictures (tests/data) and the
 # inputs kept in fuzz/regressions/<target>/. Fails on any crash, sanitizer report, leak, or an
 # input that takes longer than 10 s.
-#   scripts/fuzz.sh [seconds per target]     (default 15; five targets)
+#   scripts/fuzz.sh [seconds per target]     (default 15; six targets)
 # A failing input is kept as build-fuzz/artifacts/<target>-crash-… (or leak-, timeout-, oom-);
 # replay it with: build-fuzz/fuzz_<target> build-fuzz/artifacts/<file>
 set -euo pipefail
@@ -30,15 +30,16 @@ seed exif 70000 tests/data/exif -iname '*.jp*g'
 seed jpeg 70000 tests/data/jpeg -iname '*.jp*g'
 seed gif 70000 tests/data/gif -iname '*.gif'
 seed bmp 70000 tests/data/bmp/g tests/data/bmp/q tests/data/bmp/b -iname '*.bmp'
+seed png 70000 tests/data/png tests/data/bmp/ref -iname '*.png'
 # The kept inputs, whatever their names.
-for target in exif jpeg gif bmp minisig; do seed "$target" 70000 "fuzz/regressions/$target"; done
+for target in exif jpeg gif bmp png minisig; do seed "$target" 70000 "fuzz/regressions/$target"; done
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # CI explores the same inputs on every run, so a result does not depend on the day.
 fixed=()
 [ -n "${CI:-}" ] && fixed=(-seed=1)
 failed=()
-for target in exif jpeg gif bmp minisig; do
+for target in exif jpeg gif bmp png minisig; do
   log="build-fuzz/$target.log"
   if "build-fuzz/fuzz_$target" "${fixed[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=70000 \
       -artifact_prefix="build-fuzz/artifacts/$target-" -print_final_stats=1 "build-fuzz/corpus/$target" \

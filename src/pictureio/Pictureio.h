@@ -1,4 +1,4 @@
-// Picture load and save: BMP, JPEG and GIF files to and from 32-bit bitmaps, the overwrite
+// Picture load and save: BMP, JPEG, GIF and PNG files to and from 32-bit bitmaps, the overwrite
 // question, and the backup name of a deleted picture.
 #pragma once
 #include <string>
@@ -7,12 +7,12 @@
 #include "platform/Bitmap.h"
 #include "platform/PictureFile.h"
 
-// The format an extension names (".BMP", ".JPG", ".JPEG", ".GIF" in any case); none otherwise.
-enum class PictureFormat { None, Bmp, Jpeg, Gif };
+// The format an extension names (".BMP", ".JPG", ".JPEG", ".GIF", ".PNG" in any case); none otherwise.
+enum class PictureFormat { None, Bmp, Jpeg, Gif, Png };
 PictureFormat PictureFormatOf(const std::string& fileName);
 // The name a user knows the format by ("JPEG"); "" for none.
 std::string PictureFormatName(PictureFormat format);
-// Every format the program reads, for messages: "BMP、JPEG、GIF".
+// Every format the program reads, for messages: "BMP、JPEG、GIF、PNG".
 std::string ReadableFormatNames();
 // What the user is told about a file that LoadPicture left without a picture, naming the
 // formats the program reads when the extension names none of them.
@@ -30,15 +30,16 @@ void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName, T
 void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap* thumbnail = nullptr);
 
 // Writes bmp in the format its extension names (JPEG with the program's EXIF block, GIF on the
-// web palette, BMP as 24 bits) through a temporary file renamed over the target when complete,
-// then sets the file time from info.ShotDate. bmp is not changed. Throws std::runtime_error when
-// nothing could be written (the old file is then untouched) or the extension names no format.
+// web palette, PNG as 8-bit RGB at the library's default compression, BMP as 24 bits) through a
+// temporary file renamed over the target when complete, then sets the file time from
+// info.ShotDate. bmp is not changed. Throws std::runtime_error when nothing could be written (the
+// old file is then untouched) or the extension names no format.
 void SavePicture(const TBitmap& bmp, const PictureInfo& info, const std::string& fileName);
 
 // SavePicture after refusing a read-only target and asking before overwriting (through TheUi()).
 void SavePictureConfirmed(const TBitmap& bmp, const PictureInfo& info, const std::string& fileName);
 
-// Renames the picture to its lower-case name with ".b$$", ".j$$" or ".g$$" (after the first
+// Renames the picture to its lower-case name with ".b$$", ".j$$", ".g$$" or ".p$$" (after the first
 // letter of its extension); an older backup of that name goes to the desktop's Trash first, and a
 // file of another extension goes there itself. True also when the picture is gone already. False,
 // with the reason in *error, when a step fails: the picture and the older backup stay then.

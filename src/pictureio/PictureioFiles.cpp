@@ -15,6 +15,7 @@
 #include "platform/GifImage.h"
 #include "platform/JpegImage.h"
 #include "platform/PictureFile.h"
+#include "platform/PngImage.h"
 #include "platform/Trash.h"
 #include "platform/Ui.h"
 
@@ -48,7 +49,10 @@ std::string ShotDateFromName(const std::string& name) {
 constexpr struct {
   PictureFormat format;
   const char* name;
-} kReadFormats[] = {{PictureFormat::Bmp, "BMP"}, {PictureFormat::Jpeg, "JPEG"}, {PictureFormat::Gif, "GIF"}};
+} kReadFormats[] = {{PictureFormat::Bmp, "BMP"},
+                    {PictureFormat::Jpeg, "JPEG"},
+                    {PictureFormat::Gif, "GIF"},
+                    {PictureFormat::Png, "PNG"}};
 
 [[noreturn]] void CannotSave(const std::string& why) { throw std::runtime_error("保存できません: " + why); }
 
@@ -59,6 +63,7 @@ PictureFormat PictureFormatOf(const std::string& fileName) {
   if (ext == ".JPG" || ext == ".JPEG") return PictureFormat::Jpeg;
   if (ext == ".GIF") return PictureFormat::Gif;
   if (ext == ".BMP") return PictureFormat::Bmp;
+  if (ext == ".PNG") return PictureFormat::Png;
   return PictureFormat::None;
 }
 
@@ -127,6 +132,13 @@ void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap*
         DecodeBmp(bytes.data(), bytes.size(), bmp);
         break;
       }
+      case PictureFormat::Png: {
+        const std::vector<uint8_t>& bytes = file.Bytes();
+        TPNGImage png;
+        png.LoadFromMemory(bytes.data(), bytes.size());
+        png.AssignTo(bmp, pf32bit);
+        break;
+      }
       case PictureFormat::None:
         break;
     }
@@ -150,6 +162,12 @@ void SavePicture(const TBitmap& bmp, const PictureInfo& info, const std::string&
       gif.SaveToFile(fileName);
       break;
     }
+    case PictureFormat::Png: {
+      TPNGImage png;
+      png.Assign(bmp);
+      png.SaveToFile(fileName);
+      break;
+    }
     case PictureFormat::Bmp: {
       TBitmap copy;
       copy.Assign(bmp);
@@ -160,7 +178,7 @@ void SavePicture(const TBitmap& bmp, const PictureInfo& info, const std::string&
     }
     case PictureFormat::None:
       // Writing nothing and saying nothing would let the user believe the picture was saved.
-      CannotSave(fileName + " (BMP, JPEG, GIF のファイル名にしてください)");
+      CannotSave(fileName + " (BMP, JPEG, GIF, PNG のファイル名にしてください)");
   }
   SetFileTimeByShotDate(fileName, info.ShotDate);
 }
@@ -187,6 +205,8 @@ bool MoveToBackup(const std::string& fileName, std::string* error) {
     backupExt = ".j$$";
   else if (ext.rfind(".g", 0) == 0)
     backupExt = ".g$$";
+  else if (ext.rfind(".p", 0) == 0)
+    backupExt = ".p$$";
   const std::string backupName = files::LowerCase(files::ChangeFileExt(files::ExtractFileName(fileName), backupExt));
   const std::string backup = files::ExtractFilePath(fileName) + backupName;
   const auto fail = [error](const std::string& why) {

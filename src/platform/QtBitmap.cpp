@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/OnWhite.h"
+
 QImage ToQImage(const TBitmap& bmp) {
   if (bmp.Empty()) return QImage();
   QImage img(bmp.Width(), bmp.Height(), QImage::Format_RGB32);
@@ -21,7 +23,7 @@ QImage ToQImage(const TBitmap& bmp) {
 
 void AssignFromQImage(TBitmap& bmp, const QImage& img) {
   const bool alpha = img.hasAlphaChannel();
-  // Premultiplied, a pixel laid on white is its own value plus 255 − alpha in every channel.
+  // Premultiplied by Qt, then laid on white as a PNG file's pixels are (platform/OnWhite.h).
   const QImage src = img.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   bmp.SetPixelFormat(pf32bit);
   bmp.SetSize(src.width(), src.height());
@@ -29,8 +31,7 @@ void AssignFromQImage(TBitmap& bmp, const QImage& img) {
     const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
     uint32_t* d = reinterpret_cast<uint32_t*>(bmp.ScanLine(y));
     for (int x = 0; x < src.width(); ++x) {
-      const uint32_t p = s[x], white = alpha ? (255 - (p >> 24)) * 0x010101u : 0;
-      d[x] = (p & 0xFFFFFF) + white;
+      d[x] = alpha ? PremultipliedOnWhitePixel(s[x]) : s[x] & 0xFFFFFFu;
     }
   }
 }

@@ -35,6 +35,15 @@ const std::map<std::string, fuzz::Outcome> kExpected = {
     {"jpeg/frame-header-length-past-end.jpg", fuzz::Outcome::Refused},
     {"jpeg/huffman-table-index-15.jpg", fuzz::Outcome::Refused},
     {"jpeg/scan-of-a-missing-component.jpg", fuzz::Outcome::Refused},
+    {"png/size-past-the-limit.png", fuzz::Outcome::Refused},
+    {"png/cut-in-the-image-data.png", fuzz::Outcome::Refused},
+    {"png/header-checksum-wrong.png", fuzz::Outcome::Refused},
+    {"png/text-chunk-bomb.png", fuzz::Outcome::Read},   // the text is skipped unread
+    {"png/image-data-bomb.png", fuzz::Outcome::Read},   // inflated only as far as the picture needs
+    {"png/pixel-outside-palette.png", fuzz::Outcome::Read},  // black, as libpng fills a short palette
+    {"png/interlaced-one-pixel.png", fuzz::Outcome::Read},
+    {"png/zero-width.png", fuzz::Outcome::Refused},
+    {"png/rows-the-file-cannot-hold.png", fuzz::Outcome::Refused},
     {"minisig/good-prehashed.minisig", fuzz::Outcome::Read},
     {"minisig/good-legacy.minisig", fuzz::Outcome::Read},
     {"minisig/signature-line-truncated.minisig", fuzz::Outcome::Refused},
@@ -77,4 +86,5 @@ TEST(FuzzRegressions, Exif) { Replay("exif", fuzz::FeedExif); }
 TEST(FuzzRegressions, Jpeg) { Replay("jpeg", fuzz::FeedJpeg); }
 TEST(FuzzRegressions, Gif) { Replay("gif", fuzz::FeedGif); }
 TEST(FuzzRegressions, Bmp) { Replay("bmp", fuzz::FeedBmp); }
+TEST(FuzzRegressions, Png) { Replay("png", fuzz::FeedPng); }
 TEST(FuzzRegressions, Minisig) { Replay("minisig", fuzz::FeedMinisig); }

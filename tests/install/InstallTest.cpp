@@ -141,7 +141,7 @@ TEST_F(Installed, FilesStandWhereTheDesktopLooksForThem) {
 TEST_F(Installed, TheDesktopEntryNamesTheInstalledProgramInFull) {
   const std::string entry = ReadText(In("share/applications/kestrelframe.desktop"));
   EXPECT_NE(entry.find("\nExec=" + In("bin/kestrelframe") + " %u\n"), std::string::npos) << entry;
-  EXPECT_NE(entry.find("\nMimeType=image/jpeg;image/bmp;image/gif;\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nMimeType=image/jpeg;image/bmp;image/gif;image/png;\n"), std::string::npos);
   EXPECT_NE(entry.find("\nIcon=kestrelframe\n"), std::string::npos);
   EXPECT_NE(entry.find("\nName=Kestrelframe\n"), std::string::npos);
   EXPECT_NE(entry.find("\nName[ja]="), std::string::npos);
@@ -154,7 +154,7 @@ TEST_F(Installed, TheDesktopEntryNamesTheInstalledProgramInFull) {
 
 // GLib hides an entry whose program it cannot find on PATH; ~/.local/bin often is not on it.
 TEST_F(Installed, GLibOffersTheEntryForPicturesAndStartsTheProgram) {
-  for (const char* type : {"image/jpeg", "image/bmp", "image/gif"}) {
+  for (const char* type : {"image/jpeg", "image/bmp", "image/gif", "image/png"}) {
     const std::string out = RunCommand(AsDesktopUser(Home(), std::string("gio mime ") + type + " 2>&1"));
     EXPECT_NE(out.find("Registered applications:\n\tkestrelframe.desktop\n"), std::string::npos) << type << "\n" << out;
   }
@@ -181,7 +181,7 @@ TEST_F(Installed, TheDesktopCachesAreRefreshed) {
   if (tools != 0)
     GTEST_SKIP() << "needs update-desktop-database and gtk-update-icon-cache (scripts/install-deps.sh)";
   const std::string mime = ReadText(In("share/applications/mimeinfo.cache"));
-  for (const char* type : {"image/jpeg", "image/bmp", "image/gif"})
+  for (const char* type : {"image/jpeg", "image/bmp", "image/gif", "image/png"})
     EXPECT_NE(mime.find(std::string(type) + "=kestrelframe.desktop;"), std::string::npos) << mime;
   EXPECT_TRUE(files::FileExists(In("share/icons/hicolor/icon-theme.cache")));
   EXPECT_NE(output_.find("Refreshing the desktop database"), std::string::npos) << output_;

@@ -52,8 +52,8 @@ TEST_F(DebPackage, HoldsTheProgramWithItsDependenciesAndPassesLintian) {
   EXPECT_EQ(contents.find("icon-theme.cache"), std::string::npos);
 
   const std::string depends = Field("Depends");
-  for (const char* d : {"libqt6widgets6", "libqt6gui6", "libjpeg62-turbo", "libgif7", "libcurl4", "libc6",
-                        "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic"})
+  for (const char* d : {"libqt6widgets6", "libqt6gui6", "libjpeg62-turbo", "libgif7", "libpng16-16", "libcurl4",
+                        "libc6", "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic"})
     EXPECT_NE(depends.find(d), std::string::npos) << d << " in " << depends;
   EXPECT_NE(Field("Recommends").find("pkexec"), std::string::npos);
   EXPECT_EQ(Field("Section"), "graphics");

@@ -55,7 +55,8 @@ TEST_F(LoadTest, JpegExtensions) {
     const char* name;
     int width;
   };
-  const Case cases[] = {{"photo.JPEG", 227}, {"photo.jpeg", 227}, {"photo.JPG", 227}, {"photo.jpe", 0}, {"photo.png", 0}};
+  const Case cases[] = {
+      {"photo.JPEG", 227}, {"photo.jpeg", 227}, {"photo.JPG", 227}, {"photo.jpe", 0}, {"photo.tif", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TBitmap bmp;
@@ -154,12 +155,17 @@ TEST(FileTimeShotDate, NumbersInTheShapeOfAShotDateWhateverTheLocale) {
   for (const Case& c : cases) EXPECT_EQ(FileTimeShotDate(c.t), c.text);
 }
 
-TEST_F(LoadTest, GifAndBmpArriveAs32Bit) {
+TEST_F(LoadTest, GifBmpAndPngArriveAs32Bit) {
   struct Case {
     const char* file;
     int w, h;
   };
-  const Case cases[] = {{"gif/giflib/pic/porsche.gif", 320, 200}, {"bmp/g/rgb24.bmp", 127, 64}, {"bmp/g/pal8.bmp", 127, 64}};
+  const Case cases[] = {{"gif/giflib/pic/porsche.gif", 320, 200},
+                        {"bmp/g/rgb24.bmp", 127, 64},
+                        {"bmp/g/pal8.bmp", 127, 64},
+                        {"png/rgb8-interlaced.png", 35, 39},
+                        {"png/palette4-interlaced.png", 35, 39},
+                        {"png/grey2.png", 35, 39}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string f = dir.File(files::ExtractFileName(c.file));
@@ -178,7 +184,12 @@ TEST_F(LoadTest, GifAndBmpArriveAs32Bit) {
 
 TEST_F(LoadTest, CodecErrorsReachTheCaller) {
   const std::string gif = dir.File("broken.gif"), jpg = dir.File("broken.jpg"), bmp = dir.File("broken.bmp");
+  const std::string png = dir.File("broken.png"), notPng = dir.File("shot.PNG");
   WriteAll(gif, {'G', 'I', 'F', '8', '9', 'a', 1});
+  std::vector<uint8_t> cutPng = ReadAll(TestData("png/rgb8.png"));
+  cutPng.resize(cutPng.size() / 2);
+  WriteAll(png, cutPng);
+  WriteAll(notPng, ReadAll(TestData("jpeg/testorig.jpg")));
   WriteAll(jpg, {0xFF, 0xD8, 0xFF, 0xC0, 0x00});
   WriteAll(bmp, {'B', 'M', 1, 2, 3});
   files::CreateDir(dir.File("folder.bmp"));
@@ -188,6 +199,8 @@ TEST_F(LoadTest, CodecErrorsReachTheCaller) {
       {gif, "GIF のデータが壊れているか、途中で切れています。"},
       {jpg, "JPEG のデータが壊れているか、途中で切れています。"},
       {bmp, "BMP のデータが壊れているか、途中で切れています。"},
+      {png, "PNG のデータが壊れているか、途中で切れています。"},
+      {notPng, "PNG ファイルではありません。"},
       {dir.File("missing.gif"), std::strerror(ENOENT)},
       {dir.File("folder.bmp"), "通常のファイルではありません"},
   };
@@ -288,6 +301,21 @@ TEST_F(SaveTest, Bmp32BitPictureBecomes24BitFile) {
   EXPECT_EQ(files::GetFileTime(f), shot);
 }
 
+TEST_F(SaveTest, PngKeepsEveryPixelAsImageMagickReadsIt) {
+  const std::string f = dir.File("out.png");
+  SavePicture(picture, info, f);
+  ExpectPictureUnchanged();
+  EXPECT_EQ(RunCommand("identify -format '%m %wx%h %[bit-depth] %[channels]' " + Quote(f)), "PNG 61x37 8 srgb");
+  const Difference d = Compare(picture, DecodeWithTool("convert " + Quote(f) + " ppm:-"));
+  EXPECT_EQ(d.Max, 0) << Describe(d);
+  EXPECT_EQ(files::GetFileTime(f), shot);
+  TBitmap back;
+  PictureInfo backInfo;
+  LoadPicture(back, backInfo, f);
+  EXPECT_EQ(Compare(back, DecodeWithTool("convert " + Quote(f) + " ppm:-")).Max, 0);
+  EXPECT_STREQ(backInfo.ShotDate, "2008/09/26 11:22:32") << "the file time, as for BMP and GIF";
+}
+
 TEST_F(SaveTest, GifOnTheWebPaletteReadBack) {
   const std::string f = dir.File("out.gif");
   SavePicture(picture, info, f);
@@ -320,14 +348,14 @@ TEST_F(SaveTest, JpegWithExifAndFileTime) {
 }
 
 TEST_F(SaveTest, UnknownExtensionIsAnErrorAndWritesNothing) {
-  EXPECT_THROW(SavePicture(picture, info, dir.File("out.png")), std::runtime_error);
+  EXPECT_THROW(SavePicture(picture, info, dir.File("out.tif")), std::runtime_error);
   EXPECT_EQ(Entries(dir.Path()), "");
 }
 
 TEST_F(SaveTest, FailuresLeaveTheOldFileIntact) {
   TBitmap empty;
   const TDateTime old{2019, 4, 5, 6, 7, 8};
-  for (const char* name : {"old.jpg", "old.gif", "old.bmp"}) {
+  for (const char* name : {"old.jpg", "old.gif", "old.bmp", "old.png"}) {
     SCOPED_TRACE(name);
     const std::string f = dir.File(name);
     WriteText(f, "old contents");
@@ -344,7 +372,7 @@ TEST_F(SaveTest, FailuresLeaveTheOldFileIntact) {
     EXPECT_EQ(ReadText(f), "old contents");
     EXPECT_EQ(files::GetFileTime(f), old) << "the shot date belongs to a file that was written";
   }
-  EXPECT_EQ(Entries(dir.Path()), "old.bmp old.gif old.jpg ") << "no temporary file is left";
+  EXPECT_EQ(Entries(dir.Path()), "old.bmp old.gif old.jpg old.png ") << "no temporary file is left";
   EXPECT_THROW(SavePicture(picture, info, dir.File("no folder/new.jpg")), std::runtime_error);
 }
 
@@ -352,12 +380,12 @@ TEST_F(SaveTest, AFullDiskLeavesTheOldFileAndItsTime) {
   SmallDisk disk;
   if (!disk.Mounted()) GTEST_SKIP() << "no full disk to write on: " << disk.Why();
   const TDateTime old{2019, 4, 5, 6, 7, 8};
-  for (const char* name : {"old.jpg", "old.gif", "old.bmp"}) {
+  for (const char* name : {"old.jpg", "old.gif", "old.bmp", "old.png"}) {
     WriteText(disk.File(name), std::string("old ") + name);
     files::SetFileTime(disk.File(name), old);
   }
   disk.Fill();
-  for (const char* name : {"old.jpg", "old.gif", "old.bmp"}) {
+  for (const char* name : {"old.jpg", "old.gif", "old.bmp", "old.png"}) {
     SCOPED_TRACE(name);
     const std::string f = disk.File(name);
     try {
@@ -369,7 +397,7 @@ TEST_F(SaveTest, AFullDiskLeavesTheOldFileAndItsTime) {
     EXPECT_EQ(ReadText(f), std::string("old ") + name);
     EXPECT_EQ(files::GetFileTime(f), old);
   }
-  EXPECT_EQ(Entries(disk.Path()), ".filler old.bmp old.gif old.jpg ") << "no temporary file is left";
+  EXPECT_EQ(Entries(disk.Path()), ".filler old.bmp old.gif old.jpg old.png ") << "no temporary file is left";
 }
 
 TEST_F(SaveTest, ConfirmedSaveToANewNameAsksNothing) {
@@ -425,7 +453,8 @@ TEST(MoveToBackup, BackupNamesByExtension) {
     const char* backup;
   };
   const Case cases[] = {
-      {"IMG_0001.JPG", "img_0001.j$$"}, {"Photo.jpeg", "photo.j$$"}, {"Scan.BMP", "scan.b$$"}, {"Anim.Gif", "anim.g$$"},
+      {"IMG_0001.JPG", "img_0001.j$$"}, {"Photo.jpeg", "photo.j$$"},    {"Scan.BMP", "scan.b$$"},
+      {"Anim.Gif", "anim.g$$"},         {"Capture.PNG", "capture.p$$"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

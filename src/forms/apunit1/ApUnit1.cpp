@@ -62,6 +62,7 @@ TForm1::TForm1(TStartup startup, QWidget* parent)
   BuildFolderList();
   BuildBatchMenus();
   BuildDaikeiCommands();  // its hidden item goes into the folder menu, after ToSmall
+  BuildFolderOptions();
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::FocusWindowChanged);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) d->FocusInMessageBox = false;

@@ -156,6 +156,7 @@ class TForm1 : public QMainWindow {
   void Delete1Click(QObject* Sender);
   void DateRename1Click(QObject* Sender);
   void AllRename1(QObject* Sender);
+  void ListPngClick(QObject* Sender);
   void N9Click(QObject* Sender);  // the batch reduction, also from ToSmall
   void N7Click(QObject* Sender);  // the shot-time change
 
@@ -189,6 +190,7 @@ class TForm1 : public QMainWindow {
   void BuildClipboardMenus();
   void BuildFolderList();
   void BuildBatchMenus();
+  void BuildFolderOptions();  // the folder menu's check items, after its commands
   // The size of the design where the screen has room, never larger than it; opened maximised.
   void FitToScreen();
   // A menu item calling handler with itself as sender; added to menu unless that is null.

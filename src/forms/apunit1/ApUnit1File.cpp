@@ -23,9 +23,10 @@
 
 namespace {
 const char* const kOpenFilter =
-    "イメージ (*.bmp;*.jpg;*.jpeg;*gif)|*.bmp;*.jpg;*.jpeg;*.gif|ビットマップ (*.bmp)|*.bmp|"
-    "ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|ＧＩＦﾌｧｲﾙ(*.gif)|*.gif";
-const char* const kSaveFilter = "ビットマップ (*.bmp)|*.bmp|ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|GIFﾌｧｲﾙ(*.gif)|*.gif";
+    "イメージ (*.bmp;*.jpg;*.jpeg;*gif;*.png)|*.bmp;*.jpg;*.jpeg;*.gif;*.png|ビットマップ (*.bmp)|*.bmp|"
+    "ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|ＧＩＦﾌｧｲﾙ(*.gif)|*.gif|ＰＮＧﾌｧｲﾙ(*.png)|*.png";
+const char* const kSaveFilter =
+    "ビットマップ (*.bmp)|*.bmp|ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|GIFﾌｧｲﾙ(*.gif)|*.gif|PNGﾌｧｲﾙ(*.png)|*.png";
 }  // namespace
 
 void TForm1::TakePicture(TLoadedPicture picture, const std::string& name, TTakeWay way) {
@@ -122,6 +123,7 @@ void TForm1::SaveAs1Click(QObject*) {
   const std::string ext = files::UpperCase(files::ExtractFileExt(names.CurrentFileName));
   if (ext == ".BMP") d->SaveFilterIndex = 1;
   else if (ext == ".JPG") d->SaveFilterIndex = 2;
+  else if (ext == ".PNG") d->SaveFilterIndex = 4;
   const std::string offered = files::ChangeFileExt(names.SaveDialogFileName, "");
   TFileDialog dialog{"", names.CurrentFolder, kSaveFilter, offered, "BMP", d->SaveFilterIndex};
   const bool chosen = TheUi().SaveDialog(dialog);

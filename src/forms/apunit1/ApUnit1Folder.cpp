@@ -1,6 +1,6 @@
 // TForm1: the folder list beside the picture — its panel and rows with thumbnails, browsing,
-// the up-folder and width commands, delete, and the renames after the shot date. The list's
-// contents are model/ApUnit1Folder's, the thumbnails TThumbList's.
+// the up-folder and width commands, delete, the renames after the shot date, and whether PNG
+// files are listed. The list's contents are model/ApUnit1Folder's, the thumbnails TThumbList's.
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QFrame>
@@ -211,8 +211,20 @@ bool TForm1::FolderListEvent(QObject* watched, QEvent* e) {
   }
 }
 
+void TForm1::BuildFolderOptions() {
+  d->N12 = d->Folder1->addSeparator();
+  d->N12->setObjectName("N12");
+  d->ListPng = MenuItem(d->Folder1, "ListPng", "PNG も一覧に表示", &TForm1::ListPngClick);
+  d->ListPng->setCheckable(true);
+}
+
+void TForm1::ListPngClick(QObject*) {
+  // The list follows at once; the picture shown and its row stay.
+  FillFileList(d->Work.Names().CurrentFileName);
+}
+
 void TForm1::FillFileList(const std::string& name) {
-  d->Entries = FolderEntries(name);
+  d->Entries = FolderEntries(name, d->ListPng->isChecked());
   const std::vector<std::string>& entries = d->Entries;
   QStringList items;
   items.reserve(qsizetype(entries.size()));

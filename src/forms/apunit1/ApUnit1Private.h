@@ -97,6 +97,7 @@ struct TForm1::Private {
   QMenu *PopupMenu1 = nullptr, *Folder1 = nullptr;
   QAction *DateRename1 = nullptr, *Delete1 = nullptr, *N11 = nullptr, *N4 = nullptr, *N5 = nullptr, *N10 = nullptr;
   QAction *N9 = nullptr, *N7 = nullptr, *ToSmall = nullptr, *DaikeiCut = nullptr;
+  QAction *N12 = nullptr, *ListPng = nullptr;  // "PNG も一覧に表示" checked: PNG files are listed too
   QTimer* Timer100 = nullptr;
   TBitmap ImgFolder;  // 64 × 64, the picture of the folder rows
   // Status bar (PnlBottom).

@@ -190,6 +190,7 @@ void TForm1::LoadSettings() {
   d->BgColor = s.BgColor;
   SetColour(this, d->BgColor);
   d->Cut = s.Cut;
+  d->ListPng->setChecked(s.ListPng);
   for (int i = 0; i < 10; ++i) d->Reopen.Items[i].Caption = s.Reopen[i];
   AddToReopenList("");
 }
@@ -200,6 +201,7 @@ void TForm1::SaveSettings() {
   s.Name1 = d->Work.Names().CurrentFileName;
   s.BgColor = d->BgColor;
   s.Cut = d->Cut;
+  s.ListPng = d->ListPng->isChecked();
   for (int i = 0; i < 10; ++i) s.Reopen[i] = d->Reopen.Items[i].Caption;
   WriteSettings(SettingsFileName(), s);
 }

@@ -80,8 +80,8 @@ TEST(FileMenu, OpenTakesThePictureAndListsItsFolder) {
   ASSERT_EQ(env.ui.OpenDialogs.size(), 1u);
   EXPECT_EQ(env.ui.OpenDialogs[0].Title, "開く");
   EXPECT_EQ(env.ui.OpenDialogs[0].Filter,
-            "イメージ (*.bmp;*.jpg;*.jpeg;*gif)|*.bmp;*.jpg;*.jpeg;*.gif|ビットマップ (*.bmp)|*.bmp|"
-            "ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|ＧＩＦﾌｧｲﾙ(*.gif)|*.gif");
+            "イメージ (*.bmp;*.jpg;*.jpeg;*gif;*.png)|*.bmp;*.jpg;*.jpeg;*.gif;*.png|ビットマップ (*.bmp)|*.bmp|"
+            "ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|ＧＩＦﾌｧｲﾙ(*.gif)|*.gif|ＰＮＧﾌｧｲﾙ(*.png)|*.png");
   EXPECT_EQ(form->Work().Bitmap().Width(), 30);
   EXPECT_EQ(form->Work().Bitmap().PixelFormat(), pf32bit);
   EXPECT_EQ(form->Work().Bitmap().ScanLine(5)[kR], 255);
@@ -112,8 +112,9 @@ TEST(FileMenu, AFileThatYieldsNoPictureKeepsTheCurrentOneAndSaysWhy) {
     const char* contents;
     const char* why;  // after "<file>\nは画像として読み込めません。"
   } cases[] = {
-      {"photo.jpg", "not a jpeg at all", "JPEG の画像が入っていません。拡張子がファイルの中身と合っているか確かめてください。"},
-      {"photo.png", "\x89PNG", "読み込めるのは BMP、JPEG、GIF の画像ファイルです。"},
+      {"photo.jpg", "not a jpeg at all",
+       "JPEG の画像が入っていません。拡張子がファイルの中身と合っているか確かめてください。"},
+      {"photo.tif", "II*", "読み込めるのは BMP、JPEG、GIF、PNG の画像ファイルです。"},
   };
   auto form = env.Start();
   for (const Case& c : cases) {
@@ -210,7 +211,7 @@ TEST(FileMenu, SaveAsPreselectsTheFilterAndOffersTheNameWithoutExtension) {
   EXPECT_EQ(env.ui.SaveDialogs[0].FilterIndex, 2);
   EXPECT_EQ(env.ui.SaveDialogs[0].FileName, env.pictures.File("a"));
   EXPECT_EQ(env.ui.SaveDialogs[0].Filter,
-            "ビットマップ (*.bmp)|*.bmp|ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|GIFﾌｧｲﾙ(*.gif)|*.gif");
+            "ビットマップ (*.bmp)|*.bmp|ＪＰＥＧﾌｧｲﾙ(*.jpg)|*.jpg;*.jpeg|GIFﾌｧｲﾙ(*.gif)|*.gif|PNGﾌｧｲﾙ(*.png)|*.png");
   EXPECT_EQ(form->Work().Names().CurrentFileName, saved);
   EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + saved);
   EXPECT_FALSE(Control<QToolButton>(*form, "CmdUnDo")->isEnabled());  // the history starts again from the saved picture
@@ -250,6 +251,34 @@ TEST(FileMenu, ANameThatIsNotUtf8IsOpenedFromADropAndTheCommandLine) {
   auto again = env.Start({name});
   EXPECT_EQ(again->Work().Names().CurrentFileName, name);
   EXPECT_EQ(again->Work().Bitmap().Width(), 30);
+}
+
+// A PNG comes in every way a picture does: the command line, a drop, the reopen list; the folder
+// list leaves it out while "PNG も一覧に表示" is off.
+TEST(FileMenu, APngOpensFromTheCommandLineADropAndTheReopenList) {
+  FormEnv env;
+  const std::string png = WriteFlatPicture(env.pictures.File("capture.png"), clBlue, 30, 20);
+  const std::string bmp = MakeBmp(env.pictures.File("other.bmp"), 8, 8, clRed);
+  {
+    auto form = env.Start({png});
+    EXPECT_TRUE(env.ui.Messages.empty()) << env.ui.Messages[0].Text;
+    EXPECT_EQ(form->Work().Names().CurrentFileName, png);
+    EXPECT_EQ(form->Work().Bitmap().Width(), 30);
+    EXPECT_EQ(PixelAt(form->Work().Bitmap(), 3, 3), clBlue);
+    EXPECT_EQ(ListEntries(*form), std::vector<std::string>{"@" + bmp});
+    form->close();
+  }
+  auto form = env.Start({bmp});
+  Drop(*form, {png});
+  EXPECT_TRUE(env.ui.Messages.empty()) << env.ui.Messages[0].Text;
+  EXPECT_EQ(form->Work().Names().CurrentFileName, png);
+  EXPECT_EQ(form->Work().Bitmap().Height(), 20);
+  env.ui.OpenAnswers.push_back(Chosen(bmp));
+  form->Open1Click(Control<QAction>(*form, "Open1"));
+  ASSERT_EQ(VisibleReopen(*form), (std::vector<std::string>{bmp, png}));
+  ReopenItem(*form, 1)->trigger();
+  EXPECT_EQ(form->Work().Names().CurrentFileName, png);
+  EXPECT_EQ(PixelAt(form->Work().Bitmap(), 0, 0), clBlue);
 }
 
 TEST(FileMenu, DropFromAnotherFolder) {
@@ -419,6 +448,57 @@ TEST(FileMenu, EndToEndCameraPhotoCutTo640x480AndSavedAsJpeg) {
   EXPECT_EQ(size, "640 480\n");
 }
 
+// A screen capture as the desktop's tools save it (a PNG of the window itself, written by Qt's
+// own PNG writer, with an alpha channel), opened, cut and saved as PNG: ImageMagick finds in the
+// saved file exactly the pixels of the capture's part.
+TEST(FileMenu, EndToEndScreenCaptureCutAndSavedAsPng) {
+  FormEnv env;
+  auto form = env.Start();
+  const std::string capture = env.pictures.File("Screenshot from 2024-05-06 07-08-09.png");
+  const QImage grabbed = form->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_TRUE(grabbed.save(QString::fromStdString(capture), "PNG"));
+  ASSERT_EQ(RunCommand("identify -format '%m %[channels]' " + Quote(capture)), "PNG srgba");
+
+  env.ui.OpenAnswers.push_back(Chosen(capture));
+  form->Open1Click(Control<QAction>(*form, "Open1"));
+  ASSERT_TRUE(env.ui.Messages.empty()) << env.ui.Messages[0].Text;
+  ASSERT_EQ(form->Work().Bitmap().Width(), grabbed.width());
+  ASSERT_EQ(form->Work().Bitmap().Height(), grabbed.height());
+  EXPECT_EQ(form->Work().Names().CurrentFileName, capture);
+  EXPECT_EQ(form->windowTitle().toStdString(), kPrefix + capture);
+
+  const TRect cut{37, 21, 37 + 301, 21 + 203};  // odd sizes at odd places
+  form->Work().SetFrame(cut);
+  form->ExecuteCut(false);
+  ASSERT_EQ(form->Work().Bitmap().Width(), 301);
+  ASSERT_EQ(form->Work().Bitmap().Height(), 203);
+
+  // Save As offers PNG for a PNG; a name typed without extension gets the PNG one.
+  env.ui.SaveAnswers.push_back(Chosen(env.pictures.File("cut"), 4));
+  form->SaveAs1Click(Control<QAction>(*form, "SaveAs1"));
+  ASSERT_EQ(env.ui.SaveDialogs.size(), 1u);
+  EXPECT_EQ(env.ui.SaveDialogs[0].FilterIndex, 4);
+  const std::string out = env.pictures.File("cut.PNG");
+  ASSERT_TRUE(files::FileExists(out));
+  EXPECT_EQ(form->Work().Names().CurrentFileName, out);
+  EXPECT_EQ(RunCommand("identify -format '%m %wx%h' " + Quote(out)), "PNG 301x203");
+
+  const std::string expected = env.pictures.File("expected.png");
+  int status = 0;
+  RunCommand("convert " + Quote(capture) + " -crop 301x203+37+21 +repage -alpha off " + Quote(expected), &status);
+  ASSERT_EQ(status, 0);
+  // compare exits 1 when pixels differ; the count of differing pixels goes to standard error.
+  EXPECT_EQ(RunCommand("compare -metric AE " + Quote(out) + " " + Quote(expected) + " null: 2>&1", &status), "0");
+  EXPECT_EQ(status, 0);
+
+  // Saved over with Save: still a PNG, still the same pixels, and its backup name on delete.
+  env.ui.Answers.push_back(mrOk);
+  form->Save1Click(Control<QAction>(*form, "Save1"));
+  EXPECT_EQ(RunCommand("compare -metric AE " + Quote(out) + " " + Quote(expected) + " null: 2>&1", &status), "0");
+  ASSERT_TRUE(MoveToBackup(out));
+  EXPECT_TRUE(files::FileExists(env.pictures.File("cut.p$$")));
+}
+
 TEST(FileMenu, SaveAsGivesATypedNameTheChosenFiltersExtension) {
   struct Case {
     int filterIndex;
@@ -428,6 +508,7 @@ TEST(FileMenu, SaveAsGivesATypedNameTheChosenFiltersExtension) {
       {1, "photo.BMP", {'B', 'M'}},
       {2, "photo.JPG", {0xFF, 0xD8}},
       {3, "photo.GIF", {'G', 'I', 'F', '8'}},
+      {4, "photo.PNG", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);

@@ -26,6 +26,7 @@
 #include "forms/common/BatchWindow.h"
 #include "jpegexif/Jpegexif.h"
 #include "pictureio/Pictureio.h"
+#include "pictureio/PictureioThumbs.h"
 #include "platform/Files.h"
 #include "support/PictureHelpers.h"
 #include "support/Trash.h"
@@ -812,4 +813,54 @@ TEST_F(FolderList, ADoubleClickOnTheCaptionBarWritesTheThumbnailSheet) {
   TBitmap written;
   written.LoadFromFile(sheet);
   EXPECT_EQ(PixelAt(written, 32, 32), clRed);
+}
+
+// The folder menu's "PNG も一覧に表示": off at first, so the list keeps to BMP, JPEG and GIF;
+// checked, it lists PNG files with their thumbnails at once, and the next start remembers it.
+TEST_F(FolderList, ThePngItemOfTheFolderMenuListsPngFilesAndIsRemembered) {
+  QAction* item = Control<QAction>(*form, "ListPng");
+  ASSERT_NE(item, nullptr);
+  QStringList menu;
+  for (QAction* a : Control<QMenu>(*form, "Folder1")->actions())
+    if (a->isVisible()) menu << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(menu.join("|").toStdString(), "全て撮影日付にﾘﾈｰﾑ|画像の一括縮小...|-|PNG も一覧に表示");
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_FALSE(item->isChecked());
+
+  const std::string a = Picture("a.bmp", clRed);
+  const std::string shot = Picture("shot.png", clBlue, 64, 32);
+  Picture("Z.PNG", clLime);
+  OpenFromList(a);
+  EXPECT_EQ(Items(), (std::vector<std::string>{"@" + a}));
+
+  item->trigger();
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(Items(), (std::vector<std::string>{"@" + a, "@" + shot, "@" + Pic("Z.PNG")}));
+  EXPECT_EQ(List()->currentRow(), 0) << "the picture shown keeps its row";
+  EXPECT_EQ(Count(), "(  1/3)");
+  // The PNG's thumbnail, decoded whole: blue in its square.
+  form->Timer100Timer();
+  EXPECT_EQ(ListPixels().pixelColor(RowRect(1).topLeft() + QPoint(34, 34)), QColor(0, 0, 255));
+  ASSERT_EQ(form->Thumbs().ThumbIndex().size(), 3u);
+  EXPECT_NE(ThumbItemSpoken(form->Thumbs().ThumbIndex()[1]).find("PNG 画像"), std::string::npos);
+  // A click opens the PNG.
+  ClickRow(1);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, shot);
+  EXPECT_EQ(ShownColour(), clBlue);
+  EXPECT_TRUE(env.ui.Messages.empty());
+
+  form->close();
+  const std::string ini = ReadText(env.SettingsFor("kestrelframe"));
+  EXPECT_NE(ini.find("[Kestrelframe.Folder]\nLIST_PNG=1\n"), std::string::npos) << ini;
+  auto again = env.Start();
+  EXPECT_TRUE(Control<QAction>(*again, "ListPng")->isChecked());
+  again->FillFileList(shot);
+  EXPECT_EQ(Control<QListWidget>(*again, "FileList1")->count(), 3);
+
+  // Unchecked, the PNG files leave the list and the setting is written as off.
+  Control<QAction>(*again, "ListPng")->trigger();
+  EXPECT_FALSE(Control<QAction>(*again, "ListPng")->isChecked());
+  EXPECT_EQ(Control<QListWidget>(*again, "FileList1")->count(), 1);
+  again->close();
+  EXPECT_NE(ReadText(env.SettingsFor("kestrelframe")).find("LIST_PNG=0\n"), std::string::npos);
 }

@@ -31,12 +31,14 @@ bool EntryLess(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-std::vector<std::string> FolderEntries(const std::string& name) {
+std::vector<std::string> FolderEntries(const std::string& name, bool withPng) {
   const std::string folder = files::ExtractFilePath(name);
   std::vector<std::string> entries;
   for (const files::TFolderEntry& e : files::ListFolder(folder)) {
     if (e.Directory) entries.push_back("#" + folder + e.Name);
-    else if (PictureFormatOf(e.Name) != PictureFormat::None) entries.push_back("@" + folder + e.Name);
+    else if (const PictureFormat f = PictureFormatOf(e.Name);
+             f != PictureFormat::None && (withPng || f != PictureFormat::Png))
+      entries.push_back("@" + folder + e.Name);
   }
   std::sort(entries.begin(), entries.end(), EntryLess);
   return entries;

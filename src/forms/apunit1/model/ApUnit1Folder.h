@@ -13,8 +13,8 @@ bool EntryLess(const std::string& a, const std::string& b);
 
 // The entries of the folder part of name, sorted: every sub-folder but "." and "..", hidden ones
 // included, and the files whose extension is .BMP, .JPG, .JPEG or .GIF in any case. Empty when
-// the folder cannot be read.
-std::vector<std::string> FolderEntries(const std::string& name);
+// the folder cannot be read. PNG files (.PNG in any case) only when withPng is set.
+std::vector<std::string> FolderEntries(const std::string& name, bool withPng = false);
 
 // Row of the entry whose file-name part is that of name, else of the first one equal to it but for
 // the case of ASCII letters; -1 when there is none.

@@ -5,6 +5,7 @@
 
 namespace {
 constexpr const char* kCut = "Kestrelframe.CutR";
+constexpr const char* kFolder = "Kestrelframe.Folder";
 }
 
 TSettings ReadSettings(const std::string& fileName) {
@@ -20,6 +21,7 @@ TSettings ReadSettings(const std::string& fileName) {
   s.Cut.DstHeight = LimitSizeNumber(ini.ReadInteger(kCut, "D_HEIGHT", 0));
   s.Cut.AskSizeEveryCut = ini.ReadBool(kCut, "D_CHECK", false);
   for (int i = 0; i < 10; ++i) s.Reopen[i] = ini.ReadString("REOPEN", "FILE" + std::to_string(i), "");
+  s.ListPng = ini.ReadBool(kFolder, "LIST_PNG", false);
   return s;
 }
 
@@ -34,5 +36,6 @@ void WriteSettings(const std::string& fileName, const TSettings& s) {
   ini.WriteInteger(kCut, "D_HEIGHT", s.Cut.DstHeight);
   ini.WriteBool(kCut, "D_CHECK", s.Cut.AskSizeEveryCut);
   for (int i = 0; i < 10; ++i) ini.WriteString("REOPEN", "FILE" + std::to_string(i), s.Reopen[i]);
+  ini.WriteBool(kFolder, "LIST_PNG", s.ListPng);
   ini.UpdateFile();
 }

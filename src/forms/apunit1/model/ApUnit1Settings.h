@@ -19,6 +19,7 @@ struct TSettings {
   TColor BgColor = 0xC0C0C0;
   TCutSettings Cut;
   std::array<std::string, 10> Reopen;  // captions of the reopen items
+  bool ListPng = false;                // the folder list shows PNG files too
 };
 
 // Defaults for a missing file or key; the cut's numbers limited as the dialog limits them.

@@ -99,7 +99,7 @@ bool TToSmallRun::Run(const std::vector<std::string>& entries, const ToSmallOpti
     ResampleWhole(preview, FitLongerSide(W, H, kToSmallPreviewSide), source);
     if (Preview) Preview(preview);
 
-    // A JPEG this user may not write is left as it is, without a word; a BMP or GIF is refused by
+    // A JPEG this user may not write is left as it is, without a word; a BMP, GIF or PNG is refused by
     // the writer, which ends the run with the reason.
     if (!current.Writable && PictureFormatOf(path) == PictureFormat::Jpeg) continue;
     if (L < W || L < H) {

@@ -38,7 +38,7 @@ class TToSmallRun {
   // the date stamp on, a picture within the limit is saved stamped at full size; otherwise the file
   // is not touched. A JPEG this user may not write is shown but not written. True when every entry
   // was done, false when Step stopped the run. A picture the codec rejects or a file that cannot be
-  // written (a BMP or GIF this user may not write among them) throws; every file before it stays
+  // written (a BMP, GIF or PNG this user may not write among them) throws; every file before it stays
   // written.
   bool Run(const std::vector<std::string>& entries, const ToSmallOptions& options);
 

@@ -18,7 +18,7 @@ TEST(CommandLine, HelpAndVersionAnswerAndEndTheProgram) {
       {"--version", {"--version"}, 0, "Kestrelframe 2022.09.26\n"},
       {"--help", {"--help"}, 0, "使い方: kestrelframe [オプション] [画像ファイル]\n"},
       {"--help after a picture", {"photo.jpg", "--help"}, 0, "--version"},
-      {"the help names the formats read", {"--help"}, 0, "BMP、JPEG、GIF"},
+      {"the help names the formats read", {"--help"}, 0, "BMP、JPEG、GIF、PNG"},
       {"after --, a file of that name", {"--", "--help"}, std::nullopt, ""},
       {"a picture", {"photo.jpg"}, std::nullopt, ""},
       {"the update switch", {"/D"}, std::nullopt, ""},

@@ -91,6 +91,13 @@ TEST(FolderEntriesTest, FoldersFirstThenPicturesWithoutRegardToCase) {
             (std::vector<std::string>{"#" + d + ".hidden", "#" + d + "A", "#" + d + "b", "#" + d + "linked",
                                       "@" + d + ".d.jpg", "@" + d + "a.bmp", "@" + d + "B.GIF", "@" + d + "c.JPEG",
                                       "@" + d + "y.jpg", "@" + d + "z.jpg"}));
+  // PNG files only when asked for, in any case.
+  WriteText(dir.File("Shot.PNG"), "x");
+  EXPECT_EQ(FolderEntries(d + "anything.jpg", true),
+            (std::vector<std::string>{"#" + d + ".hidden", "#" + d + "A", "#" + d + "b", "#" + d + "linked",
+                                      "@" + d + ".d.jpg", "@" + d + "a.bmp", "@" + d + "B.GIF", "@" + d + "c.JPEG",
+                                      "@" + d + "Shot.PNG", "@" + d + "x.png", "@" + d + "y.jpg", "@" + d + "z.jpg"}));
+  EXPECT_EQ(FolderEntries(d + "anything.jpg").size(), 10u);
 }
 
 TEST(FolderEntriesTest, AFolderThatCannotBeReadGivesAnEmptyList) {

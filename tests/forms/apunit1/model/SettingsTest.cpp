@@ -20,6 +20,7 @@ TEST(SettingsFile, RoundTripAndKeyOrder) {
   s.Cut.DstHeight = 720;
   s.Cut.AskSizeEveryCut = true;
   for (int i = 0; i < 10; ++i) s.Reopen[i] = "/p/" + std::to_string(i) + ".bmp";
+  s.ListPng = true;
   RenameCounter renames(dir.Path());
   WriteSettings(dir.File("k.INI"), s);
   EXPECT_EQ(renames.Count("k.INI"), 1) << "written once, whole";
@@ -28,6 +29,7 @@ TEST(SettingsFile, RoundTripAndKeyOrder) {
       "[PATH]\nPATH1=/home/u/写真/\nNAME1=/home/u/写真/a.jpg\n\n[FORM]\nBGCOLOR=1193046\n\n"
       "[Kestrelframe.CutR]\nS_WIDTH=4\nS_HEIGHT=3\nD_WIDTH=640\nD_HEIGHT=720\nD_CHECK=1\n\n[REOPEN]\n";
   for (int i = 0; i < 10; ++i) expected += "FILE" + std::to_string(i) + "=/p/" + std::to_string(i) + ".bmp\n";
+  expected += "\n[Kestrelframe.Folder]\nLIST_PNG=1\n";
   EXPECT_EQ(ReadText(dir.File("k.INI")), expected);
 
   const TSettings r = ReadSettings(dir.File("k.INI"));
@@ -40,6 +42,7 @@ TEST(SettingsFile, RoundTripAndKeyOrder) {
   EXPECT_EQ(r.Cut.DstHeight, 720);
   EXPECT_TRUE(r.Cut.AskSizeEveryCut);
   EXPECT_EQ(r.Reopen, s.Reopen);
+  EXPECT_TRUE(r.ListPng);
 }
 
 TEST(SettingsFile, AFailedWriteLeavesTheOldFileAndThrows) {
@@ -67,6 +70,7 @@ TEST(SettingsFile, DefaultsForAMissingFileOrKey) {
     EXPECT_EQ(r.Cut.SrcRatioW, 0);
     EXPECT_EQ(r.Cut.DstHeight, 0);
     EXPECT_FALSE(r.Cut.AskSizeEveryCut);
+    EXPECT_FALSE(r.ListPng) << "PNG files are left out of the folder list unless asked for";
     for (const auto& f : r.Reopen) EXPECT_EQ(f, "");
   }
 }

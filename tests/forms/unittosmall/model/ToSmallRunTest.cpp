@@ -190,15 +190,16 @@ TEST_F(ToSmallRunTest, FolderEntriesAndOtherFilesAreSkipped) {
   EXPECT_EQ(ReadText(dir.File("notes.jpg")), "not a picture");
 }
 
-TEST_F(ToSmallRunTest, BmpAndGifPicturesAreReducedInTheirOwnFormat) {
+TEST_F(ToSmallRunTest, BmpGifAndPngPicturesAreReducedInTheirOwnFormat) {
   const std::string bmp = MakePicture("wide.bmp", 2000, 1000);
   const std::string gif = MakePicture("tall.GIF", 900, 1800);
-  ASSERT_TRUE(Run({"@" + bmp, "@" + gif}, {1200, false, false}));
+  const std::string png = MakePicture("capture.png", 2400, 1500);
+  ASSERT_TRUE(Run({"@" + bmp, "@" + gif, "@" + png}, {1200, false, false}));
   struct Case {
     std::string file;
     const char* magic;
     int w, h;
-  } cases[] = {{bmp, "BM", 1200, 600}, {gif, "GIF89a", 600, 1200}};
+  } cases[] = {{bmp, "BM", 1200, 600}, {gif, "GIF89a", 600, 1200}, {png, "\x89PNG\r\n\x1a\n", 1200, 750}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const auto bytes = ReadAll(c.file);
