@@ -149,6 +149,7 @@ bool TDateChangeRun::Run(const std::vector<std::string>& entries, const TDateFie
     // Without an EXIF thumbnail the monitor stays blue, also after a photo that had one.
     thumbnail.SetSize(0, 0);
     ReadExifInfo(Info, path, &thumbnail);
+    OrientUpright(thumbnail, int(Info.Orientation));
     if (thumbnail.Height() != 0)
       ResampleWhole(preview, FitLongerSide(thumbnail.Width(), thumbnail.Height(), kDateChangePreviewSide), thumbnail);
     else

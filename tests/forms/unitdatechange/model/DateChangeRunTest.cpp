@@ -162,7 +162,7 @@ TEST_F(DateChangeRunTest, ThreeDatesAreMovedTheFileRenamedAndItsTimeSet) {
 }
 
 // A camera file with its EXIF block after a JFIF segment and an Orientation tag (6: stored turned
-// to the left): the dates are moved and nothing else changes.
+// to the left): the dates are moved, nothing else changes, and the preview is upright.
 TEST_F(DateChangeRunTest, ABlockAfterJfifIsChangedAndItsOrientationKept) {
   const std::string f = dir.File("IMG_0004.JPG");
   auto bytes = ReadAll(TestData("exif/Canon_40D.jpg"));
@@ -185,6 +185,8 @@ TEST_F(DateChangeRunTest, ABlockAfterJfifIsChangedAndItsOrientationKept) {
   EXPECT_EQ(run.Info.Orientation, 6u);
   EXPECT_EQ(files::GetFileTime(f), (TDateTime{2010, 9, 25, 14, 3, 6}));
   ASSERT_EQ(previews.size(), 1u);
+  EXPECT_EQ(previews[0].Height, 160) << "the 68 x 46 thumbnail shown upright";
+  EXPECT_LT(previews[0].Width, 160);
 }
 
 // An EXIF block behind 100 KB of other segments (a large ICC profile) is found whole.
