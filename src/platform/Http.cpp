@@ -100,15 +100,26 @@ THttpClient::~THttpClient() { Disconnect(); }
 
 void THttpClient::Disconnect() {
   if (curl_) curl_easy_cleanup(Handle(curl_));
+  if (cookies_) curl_share_cleanup(static_cast<CURLSH*>(cookies_));
   curl_ = nullptr;
+  cookies_ = nullptr;
   cancelled_ = false;
 }
 
 void THttpClient::Prepare(const std::string& url, Transfer& t) {
   if (!curl_) curl_ = curl_easy_init();
   if (!curl_) throw THttpError("cannot start an HTTP transfer");
+  // Cookies, for servers that set one before they redirect, live in a share that outlasts the
+  // reset below: libcurl 7.88's reset leaks the cookie engine's list of files, so Perform empties
+  // that list after each transfer, and only a shared jar keeps its cookies through that.
+  if (!cookies_) {
+    cookies_ = curl_share_init();
+    if (!cookies_) throw THttpError("cannot start an HTTP transfer");
+    curl_share_setopt(static_cast<CURLSH*>(cookies_), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  }
   CURL* c = Handle(curl_);
   curl_easy_reset(c);
+  curl_easy_setopt(c, CURLOPT_SHARE, cookies_);
   t.Client = this;
   t.Curl = c;
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -135,11 +146,11 @@ void THttpClient::Perform(Transfer& t) {
   if (cancelled_) throw THttpError("the transfer was cancelled", hfCancelled);
   curl_slist* headers = curl_slist_append(nullptr, ("Accept: " + Accept).c_str());
   curl_easy_setopt(t.Curl, CURLOPT_HTTPHEADER, headers);
-  // The cookie engine, for servers that set a cookie before they redirect. Set here, right before
-  // the transfer: libcurl keeps the file name in a list that only a transfer frees, and a reset
-  // handle given it without one leaks it.
+  // The engine reads no file ("") and adds to the share's cookies; the list of files is dropped
+  // after the transfer, which a shared jar survives.
   curl_easy_setopt(t.Curl, CURLOPT_COOKIEFILE, "");
   const CURLcode rc = curl_easy_perform(t.Curl);
+  curl_easy_setopt(t.Curl, CURLOPT_COOKIEFILE, nullptr);
   curl_easy_setopt(t.Curl, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);
   if (t.Abort == hfTooLarge || rc == CURLE_FILESIZE_EXCEEDED)

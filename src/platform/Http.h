@@ -73,5 +73,6 @@ class THttpClient {
   void Prepare(const std::string& url, Transfer& t);
   void Perform(Transfer& t);
   void* curl_ = nullptr;  // CURL*
+  void* cookies_ = nullptr;  // CURLSH*: the cookies kept between transfers
   std::atomic<bool> cancelled_{false};
 };

@@ -93,7 +93,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* e) {
 void TForm1::dropEvent(QDropEvent* e) {
   std::vector<std::string> names;
   for (const QUrl& u : e->mimeData()->urls())
-    if (std::optional<std::string> path = LocalPathOf(u)) names.push_back(std::move(*path));
+    if (std::optional<std::string> path = LocalFileOfUri(u.toEncoded().toStdString())) names.push_back(std::move(*path));
   e->acceptProposedAction();
   Guard([&] { HandleDropFiles(names); });
 }

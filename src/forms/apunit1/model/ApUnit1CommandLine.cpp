@@ -7,10 +7,9 @@
 #include "forms/apunit1/model/ApUnit1Version.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
+#include "platform/LocalUrl.h"
 
 namespace {
-
-bool IsFileUri(const std::string& arg) { return strncasecmp(arg.c_str(), "file:", 5) == 0; }
 
 // "scheme://…": an address rather than a file name.
 bool IsAddress(const std::string& arg) {
@@ -24,12 +23,6 @@ bool IsAddress(const std::string& arg) {
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 void WriteHelp(std::ostream& out) {
   out << "使い方: kestrelframe [オプション] [画像ファイル]\n"
@@ -87,34 +80,6 @@ TStartArguments ReadStartArguments(const std::vector<std::string>& args) {
     r.Args.push_back(local ? *local : a);
   }
   return r;
-}
-
-std::optional<std::string> LocalFileOfUri(const std::string& uri) {
-  if (!IsFileUri(uri)) return std::nullopt;
-  std::string rest = uri.substr(5);
-  // The query and fragment name no part of the file; a '#' or '?' in a file name is escaped.
-  rest = rest.substr(0, rest.find_first_of("?#"));
-  if (rest.rfind("//", 0) == 0) {
-    const auto slash = rest.find('/', 2);
-    const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-    if (!host.empty() && strcasecmp(host.c_str(), "localhost") != 0) return std::nullopt;
-    rest = slash == std::string::npos ? std::string() : rest.substr(slash);
-  }
-  if (rest.empty() || rest[0] != '/') return std::nullopt;
-  std::string name;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    const int hi = rest[i] == '%' && i + 2 < rest.size() ? HexDigit(rest[i + 1]) : -1;
-    const int lo = hi >= 0 ? HexDigit(rest[i + 2]) : -1;
-    if (lo >= 0) {
-      name += char(hi * 16 + lo);
-      i += 2;
-    } else {
-      name += rest[i];
-    }
-  }
-  // A NUL cannot be part of a file name; such an address names no file.
-  if (name.find('\0') != std::string::npos) return std::nullopt;
-  return name;
 }
 
 bool StartsWithSwitch(const std::string& arg, const char* sw) {

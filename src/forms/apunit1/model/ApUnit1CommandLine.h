@@ -20,10 +20,6 @@ struct TStartArguments {
 };
 TStartArguments ReadStartArguments(const std::vector<std::string>& args);
 
-// The local file a file: address names, percent escapes decoded byte by byte ("file:///a%20b",
-// "file://localhost/a b"); nullopt for any other address or another host.
-std::optional<std::string> LocalFileOfUri(const std::string& uri);
-
 // Whether arg is the update mechanism's switch ("/D", "/U": its first two characters in any
 // case). An existing file is always a picture, also one whose path begins like a switch.
 bool StartsWithSwitch(const std::string& arg, const char* sw);
