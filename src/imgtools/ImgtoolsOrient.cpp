@@ -39,37 +39,60 @@ struct Transpose {
 constexpr int kBand = 16;
 
 #if defined(__SSE2__)
+template <bool kStream>
+inline void Put(uint32_t* p, __m128i v) {
+  if constexpr (kStream)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+  else
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
 // Blocks of 4 x 4 pixels turned in registers; with stream, the rows are written past the cache
 // (the rows of a large picture would only push each other out of it; 16-byte aligned rows only).
-template <bool kStream>
+template <bool kStream, bool kFromRight>
 void TransposeBand(const Transpose& t, int x0, int x1) {
   const int W = t.from.Width();
+  // The band's stored rows, fetched once: the stores below may alias the bitmap's fields.
+  const uint32_t* band[kBand];
+  for (int x = x0; x < x1; ++x) band[x - x0] = t.Row(x);
+  const int blocks = (x1 - x0) / 4 * 4;
   int y = 0;
   for (; y + 4 <= W; y += 4) {
-    uint32_t* out[4] = {Row32(t.to, y), Row32(t.to, y + 1), Row32(t.to, y + 2), Row32(t.to, y + 3)};
-    const int c = t.fromRight ? W - 1 - (y + 3) : y;  // the leftmost of the four stored columns
-    int x = x0;
-    for (; x + 4 <= x1; x += 4) {
-      __m128i r[4];
-      for (int i = 0; i < 4; ++i) {
-        r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.Row(x + i) + c));
-        if (t.fromRight) r[i] = _mm_shuffle_epi32(r[i], _MM_SHUFFLE(0, 1, 2, 3));
+    uint32_t* const o0 = Row32(t.to, y) + x0;
+    uint32_t* const o1 = Row32(t.to, y + 1) + x0;
+    uint32_t* const o2 = Row32(t.to, y + 2) + x0;
+    uint32_t* const o3 = Row32(t.to, y + 3) + x0;
+    const int c = kFromRight ? W - 1 - (y + 3) : y;  // the leftmost of the four stored columns
+    for (int i = 0; i < blocks; i += 4) {
+      __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(band[i] + c));
+      __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(band[i + 1] + c));
+      __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(band[i + 2] + c));
+      __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(band[i + 3] + c));
+      if constexpr (kFromRight) {
+        r0 = _mm_shuffle_epi32(r0, _MM_SHUFFLE(0, 1, 2, 3));
+        r1 = _mm_shuffle_epi32(r1, _MM_SHUFFLE(0, 1, 2, 3));
+        r2 = _mm_shuffle_epi32(r2, _MM_SHUFFLE(0, 1, 2, 3));
+        r3 = _mm_shuffle_epi32(r3, _MM_SHUFFLE(0, 1, 2, 3));
       }
-      // r[i][j] is to(x + i, y + j): the block transposed.
-      const __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]), t1 = _mm_unpacklo_epi32(r[2], r[3]);
-      const __m128i t2 = _mm_unpackhi_epi32(r[0], r[1]), t3 = _mm_unpackhi_epi32(r[2], r[3]);
-      const __m128i rows[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1), _mm_unpacklo_epi64(t2, t3),
-                               _mm_unpackhi_epi64(t2, t3)};
-      for (int j = 0; j < 4; ++j) {
-        if constexpr (kStream)
-          _mm_stream_si128(reinterpret_cast<__m128i*>(out[j] + x), rows[j]);
-        else
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(out[j] + x), rows[j]);
-      }
+      // rk[j] is to(x0 + i + k, y + j): the block transposed.
+      const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+      const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+      Put<kStream>(o0 + i, _mm_unpacklo_epi64(t0, t1));
+      Put<kStream>(o1 + i, _mm_unpackhi_epi64(t0, t1));
+      Put<kStream>(o2 + i, _mm_unpacklo_epi64(t2, t3));
+      Put<kStream>(o3 + i, _mm_unpackhi_epi64(t2, t3));
     }
-    t.Pixels(x, x1, y, y + 4);
+    t.Pixels(x0 + blocks, x1, y, y + 4);
   }
   t.Pixels(x0, x1, y, W);
+}
+
+template <bool kStream>
+void TransposeBand(const Transpose& t, int x0, int x1) {
+  if (t.fromRight)
+    TransposeBand<kStream, true>(t, x0, x1);
+  else
+    TransposeBand<kStream, false>(t, x0, x1);
 }
 #endif
 
@@ -119,11 +142,6 @@ void OrientUpright(TBitmap& bmp, int orientation) {
     default: {  // 5 to 8: the sides exchanged, into a new buffer written whole
       TBitmap upright;
       upright.Allocate(H, W, pf32bit);
-      // The fresh buffer's pages are mapped in address order first: the bands write every row at
-      // once, and faulting the pages in that scattered order costs more than the turn itself.
-      uint8_t* const bits = upright.ScanLine(0);
-      const std::size_t bytes = std::size_t(upright.Stride()) * std::size_t(W);
-      for (std::size_t i = 0; i < bytes; i += 4096) bits[i] = 0;
       TransposeInto(upright, bmp, orientation);
       bmp.Swap(upright);
       return;
