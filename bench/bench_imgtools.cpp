@@ -132,6 +132,28 @@ void BM_RotateQuarter(benchmark::State& state) {
   RotateQuarter(w, true);
   for (auto _ : state) RotateQuarter(w, true);
 }
+// A photo stored with EXIF orientation n turned upright when it is loaded; the goal is at most
+// 2 × BM_Memcpy (one pass). 5 to 8 fill a fresh buffer, page faults included, as a load does:
+// BM_MemcpyFresh is the copy into such a buffer.
+void BM_OrientUpright(benchmark::State& state) {
+  const int orientation = int(state.range(0));
+  TBitmap& w = Work();
+  w.Assign(Photo());
+  OrientUpright(w, orientation);
+  for (auto _ : state) {
+    OrientUpright(w, orientation);
+    benchmark::ClobberMemory();
+  }
+}
+void BM_MemcpyFresh(benchmark::State& state) {
+  const TBitmap& photo = Photo();
+  for (auto _ : state) {
+    TBitmap copy;
+    copy.Allocate(kW, kH, pf32bit);
+    std::memcpy(copy.ScanLine(0), photo.ScanLine(0), std::size_t(kW) * kH * 4);
+    benchmark::ClobberMemory();
+  }
+}
 void BM_MirrorImage(benchmark::State& state) {
   TBitmap& w = Work();
   w.Assign(Photo());
@@ -198,6 +220,8 @@ KF_BENCH(BM_Letterpress);
 KF_BENCH(BM_FillOutsideEllipse);
 KF_BENCH(BM_HalvingBlur);
 KF_BENCH(BM_RotateQuarter);
+KF_BENCH(BM_MemcpyFresh);
+KF_BENCH(BM_OrientUpright)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8);
 KF_BENCH(BM_MirrorImage);
 KF_BENCH(BM_ScaleByPercent)->Arg(50)->Arg(72)->Arg(141)->Arg(200);
 KF_BENCH(BM_ResampleInto)->Arg(40)->Arg(50)->Arg(72)->Arg(141)->Arg(200);

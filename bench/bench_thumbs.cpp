@@ -1,5 +1,6 @@
 // Thumbnail list: filling a folder of 200 camera-sized JPEGs (4000 x 3000) that carry EXIF
-// thumbnails, against a few of the same pictures without one, decoded whole.
+// thumbnails (right after SOI, and after a JFIF segment), against a few of the same pictures
+// without one, decoded whole.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -64,10 +65,26 @@ void PaintPhoto(TBitmap& bmp, int seed) {
   }
 }
 
+// Puts a JFIF APP0 segment right after the start-of-image marker of a JPEG file.
+void PutJfifFirst(const std::string& file) {
+  static const uint8_t kJfif[] = {0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) throw std::runtime_error("cannot read " + file);
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(f);
+  bytes.insert(bytes.begin() + 2, std::begin(kJfif), std::end(kJfif));
+  f = std::fopen(file.c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+    throw std::runtime_error("cannot write " + file);
+}
+
 // A temporary folder of pictures, made once and removed at exit.
 class PictureFolder {
  public:
-  PictureFolder(int count, bool exifThumbnails) {
+  // jfifFirst: a JFIF segment before the EXIF block, as most cameras write it.
+  PictureFolder(int count, bool exifThumbnails, bool jfifFirst = false) {
     char pattern[] = "/tmp/bench_thumbs_XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
     folder_ = pattern;
@@ -83,6 +100,7 @@ class PictureFolder {
         std::snprintf(info.Model, sizeof info.Model, "BENCH CAMERA");
         std::string error;
         if (!WriteJpegWithExif(photo, info, file, &error)) throw std::runtime_error(error);
+        if (jfifFirst) PutJfifFirst(file);
       } else {
         TJPEGImage jpeg;
         jpeg.Assign(photo);
@@ -127,6 +145,13 @@ void BM_MakeSomeThumbnails_ExifThumbnails(benchmark::State& state) {
   FillFolder(state, folder);
 }
 BENCHMARK(BM_MakeSomeThumbnails_ExifThumbnails)->Unit(benchmark::kMillisecond);
+
+// The same with the EXIF block after a JFIF segment: the marker walk must not slow the list.
+void BM_MakeSomeThumbnails_ExifAfterJfif(benchmark::State& state) {
+  static const PictureFolder folder(200, true, true);
+  FillFolder(state, folder);
+}
+BENCHMARK(BM_MakeSomeThumbnails_ExifAfterJfif)->Unit(benchmark::kMillisecond);
 
 void BM_MakeSomeThumbnails_DecodedWhole(benchmark::State& state) {
   static const PictureFolder folder(6, false);

@@ -50,13 +50,17 @@ inline Outcome FeedExif(const uint8_t* data, std::size_t size) {
     outcome = Outcome::Refused;  // a thumbnail the codec rejects; the fields read stay
   }
   Expect(info.ShotDate[20] == 0 && info.Model[20] == 0, "a text runs past its 20 bytes");
-  const std::size_t block = ExifBlockSize(data, size);
-  if (block != 0 && block <= size) {
-    for (uint16_t tag : {uint16_t(0x0110), uint16_t(0x9003), uint16_t(0x0201), uint16_t(0x1234)}) {
-      const uint32_t entry = FindExifEntry(data, block, tag);
-      Expect(entry == 0 || 12 + uint64_t(entry) + 12 <= block, "an entry found past the block");
+  const ExifSegment s = FindExifSegment(data, size);
+  Expect(s.Size == 0 ? s.Need == 0 || s.Need > size : s.Offset >= 2 && s.Offset <= size && s.Size <= size - s.Offset,
+         "an EXIF segment found past the bytes, or more bytes asked for than were there");
+  Expect(s.Size == 0 || s.Offset <= kExifSearchBytes, "an EXIF segment found past the search's reach");
+  if (s.Size != 0) {
+    for (uint16_t tag : {uint16_t(0x0110), uint16_t(0x9003), uint16_t(0x0201), uint16_t(0x0112), uint16_t(0x1234)}) {
+      const uint32_t entry = FindExifEntry(data + s.Offset, s.Size, tag);
+      Expect(entry == 0 || 10 + uint64_t(entry) + 12 <= s.Size, "an entry found past the block");
     }
   }
+  Expect(info.Orientation <= 8, "an orientation outside 0 ... 8");
   return outcome;
 }
 

@@ -109,6 +109,12 @@ void MakeImgMono16(TBitmap& sheet);
 // Geometry and decoration.
 void RotateQuarter(TBitmap& bmp, bool left);
 void MirrorImage(TBitmap& bmp);
+// Turns a photo stored with EXIF orientation 2 to 8 upright (1, 0 and other values leave it as it
+// is), in one pass: mirrors and the half turn in place, row by row; 5 to 8 exchange the sides
+// through one new buffer written in bands. A bitmap turned or mirrored becomes 32-bit.
+void OrientUpright(TBitmap& bmp, int orientation);
+// The size of a stored w × h picture once upright: the sides exchanged for orientations 5 to 8.
+TSize UprightSize(int width, int height, int orientation);
 void ScaleByPercent(TBitmap& bmp, TRect& cutRect, int percent);  // sets cutRect to the whole picture first
 void AddMargin(TBitmap& bmp, TRect& cutRect, bool blue);         // leaves the margin colour as brush colour
 void AddRightMargin(TBitmap& bmp);

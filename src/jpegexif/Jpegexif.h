@@ -14,23 +14,41 @@ class TPictureFile;
 // The metadata that travels with a picture: a plain value, copied freely (the history keeps one
 // per slot). Texts are NUL-terminated, at most 20 characters.
 struct PictureInfo {
-  uint32_t ExifWidth = 0, ExifHeight = 0;
+  uint32_t ExifWidth = 0, ExifHeight = 0;  // PixelX/YDimension as stored, before Orientation is applied
   char ShotDate[32] = {};
   char Model[32] = {};
   uint32_t ThumbOffsetEntry = 0, ThumbLengthEntry = 0;
+  // The file's EXIF Orientation (IFD0 tag 0x0112): how its pixels are stored, 1 (upright) to 8; 0
+  // when it has none or another value. The reader reports it; loading turns the picture upright.
+  uint32_t Orientation = 0;
 };
 
-// --- Reading. Only an APP1 "Exif" segment right after the start-of-image marker counts. ---
+// --- Reading. The EXIF block is the first APP1 segment whose data begins "Exif" among the
+// segments before the picture's first frame or scan (after a JFIF APP0 segment, an ICC profile, ...).
 
-// Size L + 4 of the EXIF block that the bytes begin with (FF D8 FF E1, length L not 0, "Exif"),
-// or 0 when they do not begin with one. Needs the first 16 bytes of the file.
-std::size_t ExifBlockSize(const uint8_t* head, std::size_t n);
-// File bytes 0 to L + 3; empty when the file has no such block or cannot be read (a file that is
-// no regular file is not waited for: see files::TFileReader).
+// The marker walk looks at most at this many segments and at segments that start within this
+// many bytes; what lies further counts as no EXIF.
+inline constexpr int kExifSearchSegments = 1024;
+inline constexpr std::size_t kExifSearchBytes = std::size_t(256) << 10;
+
+// Where the leading bytes of a JPEG hold their EXIF block: from its FF E1 marker, Size (segment
+// length L + 2) bytes at Offset. Size 0 when there is none; then Need > n when the bytes ended
+// before the walk could tell, and the walk wants the first Need bytes to go on.
+struct ExifSegment {
+  std::size_t Offset = 0, Size = 0, Need = 0;
+};
+// Walks the segments from the start-of-image marker, each length checked against the bytes, and
+// stops at a frame (SOFn), a scan (SOS), the end (EOI), a byte that is no marker or a length
+// below 2.
+ExifSegment FindExifSegment(const uint8_t* head, std::size_t n);
+// The EXIF block of the file (the APP1 segment from its marker); empty when the file has none or
+// cannot be read (a file that is no regular file is not waited for: see files::TFileReader).
+// Reads only as much of the head as the walk needs.
 std::vector<uint8_t> ReadExifBlock(const std::string& fileName);
-// TIFF offset of the first IFD entry with this tag, 0 when there is none. Searches IFD0's
-// entries with the Exif IFD in place of its pointer entry, then IFD1 and the further IFDs.
-// Every read stays inside the block; an IFD met twice or too long a chain ends the search.
+// TIFF offset of the first IFD entry with this tag in an EXIF block (the TIFF header starts at
+// block byte 10), 0 when there is none. Searches IFD0's entries with the Exif IFD in place of its
+// pointer entry, then IFD1 and the further IFDs. Every read stays inside the block; an IFD met
+// twice or too long a chain ends the search.
 uint32_t FindExifEntry(const uint8_t* block, std::size_t size, uint16_t tag);
 
 // Clears the record and fills it from the file's EXIF block. Given a thumbnail bitmap (the
@@ -39,8 +57,8 @@ uint32_t FindExifEntry(const uint8_t* block, std::size_t size, uint16_t tag);
 // block). A thumbnail that is not a JPEG the codec accepts, lies outside the block or claims
 // more than a megapixel throws std::runtime_error after the other fields are filled.
 void ReadExifInfo(PictureInfo& info, const std::string& fileName, TBitmap* thumbnail = nullptr);
-// The same from a picture file already open, reading only its leading block; a file that cannot be
-// read throws TPictureReadError.
+// The same from a picture file already open, reading only as much of its head as the EXIF block
+// needs; a file that cannot be read throws TPictureReadError.
 void ReadExifInfo(PictureInfo& info, TPictureFile& file, TBitmap* thumbnail = nullptr);
 // The same for a file's leading bytes held in memory.
 void ReadExifInfoFromBytes(PictureInfo& info, const uint8_t* data, std::size_t size, TBitmap* thumbnail = nullptr);

@@ -1,4 +1,5 @@
-// The EXIF reader: the leading APP1 block, the IFD search and the fields the program uses.
+// The EXIF reader: the marker walk to the APP1 block, the IFD search and the fields the program uses.
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <stdexcept>
@@ -11,14 +12,18 @@
 
 namespace {
 
-constexpr std::size_t kTiffStart = 12;  // file byte of TIFF offset 0
+constexpr std::size_t kTiffStart = 10;  // block byte of TIFF offset 0: after FF E1, the length and "Exif\0\0"
 constexpr std::size_t kTextBytes = 20;
 // Real files chain at most a handful of IFDs on the searched path.
 constexpr int kMaxIfds = 32;
 // A 64 KB segment holds no real thumbnail beyond this; a header claiming more is hostile.
 constexpr int64_t kMaxThumbnailPixels = int64_t(1) << 20;
 
-constexpr uint16_t kTagModel = 0x0110, kTagExifIfd = 0x8769, kTagDateTimeOriginal = 0x9003,
+// The first read of a file's head: JFIF, an ICC profile and a camera's EXIF block with its thumbnail
+// mostly fit, so one read is enough.
+constexpr std::size_t kFirstHeadRead = std::size_t(64) << 10;
+
+constexpr uint16_t kTagOrientation = 0x0112, kTagModel = 0x0110, kTagExifIfd = 0x8769, kTagDateTimeOriginal = 0x9003,
                    kTagPixelX = 0xA002, kTagPixelY = 0xA003, kTagThumbOffset = 0x0201, kTagThumbLength = 0x0202;
 
 // The TIFF structure inside a block; every read is checked against the block's end.
@@ -110,6 +115,49 @@ class EntrySearch {
 
 uint32_t Find(const Tiff& tiff, uint16_t tag) { return EntrySearch(tiff, tag).Walk(8); }
 
+// IFD0's own entry with this tag (IFD1 describes the thumbnail), 0 when there is none.
+uint32_t FindInIfd0(const Tiff& tiff, uint16_t tag) {
+  uint16_t count = 0;
+  if (!tiff.Read16(8, count)) return 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t entry = 10 + 12 * uint64_t(i);
+    if (!tiff.Has(entry, 12)) return 0;
+    if (tiff.U16(entry) == tag) return uint32_t(entry);
+  }
+  return 0;
+}
+
+// The Orientation value, SHORT as the standard has it or LONG; 0 for another type or value.
+uint32_t ReadOrientation(const Tiff& tiff) {
+  const uint32_t e = FindInIfd0(tiff, kTagOrientation);
+  if (e == 0) return 0;
+  const uint16_t type = tiff.U16(e + 2);
+  const uint32_t v = type == 3 ? tiff.U16(e + 8) : type == 4 ? tiff.U32(e + 8) : 0;
+  return v >= 1 && v <= 8 ? v : 0;
+}
+
+// Frames (SOF0 ... SOF15, less DHT, JPG and DAC), the scan and the end: the walk stops there.
+bool EndsTheHead(uint8_t marker) {
+  if (marker >= 0xC0 && marker <= 0xCF) return marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+  return marker == 0xDA || marker == 0xD9 || marker == 0xD8;
+}
+
+// The EXIF block of a file whose first n bytes head(n) gives (fewer at its end): the head grows
+// only as far as the walk asks, from one first read, at least doubling each time, so a file of
+// many small segments past the first read costs a few reads, not one per segment.
+template <class Head>
+std::span<const uint8_t> ExifBlockOf(Head&& head) {
+  std::size_t want = kFirstHeadRead;
+  while (true) {
+    const std::span<const uint8_t> bytes = head(want);
+    const ExifSegment s = FindExifSegment(bytes.data(), bytes.size());
+    if (s.Size != 0) return bytes.subspan(s.Offset, s.Size);
+    if (s.Need <= bytes.size() || bytes.size() < want) return {};
+    // The walk never asks past its last segment start plus a whole segment.
+    want = std::min(std::max(s.Need, 2 * want), kExifSearchBytes + 2 + 65537);
+  }
+}
+
 void ParseExifBlock(PictureInfo& info, const uint8_t* block, std::size_t size, TBitmap* thumbnail) {
   const Tiff tiff(block, size);
 
@@ -124,6 +172,7 @@ void ParseExifBlock(PictureInfo& info, const uint8_t* block, std::size_t size, T
     }
   }
   if (const uint32_t e = Find(tiff, kTagDateTimeOriginal)) tiff.CopyText(tiff.U32(e + 8), kTextBytes, info.ShotDate);
+  info.Orientation = ReadOrientation(tiff);
   if (const uint32_t e = Find(tiff, kTagModel)) {
     // A text of up to 4 bytes lies in the value field itself, and ends there.
     if (tiff.U32(e + 4) <= 4)
@@ -153,20 +202,53 @@ void ParseExifBlock(PictureInfo& info, const uint8_t* block, std::size_t size, T
 
 }  // namespace
 
-std::size_t ExifBlockSize(const uint8_t* head, std::size_t n) {
-  static constexpr uint8_t kStart[4] = {0xFF, 0xD8, 0xFF, 0xE1};
-  if (n < 16 || std::memcmp(head, kStart, 4) != 0 || std::memcmp(head + 6, "Exif", 4) != 0) return 0;
-  const std::size_t length = std::size_t(head[4]) << 8 | head[5];
-  return length == 0 ? 0 : length + 4;
+ExifSegment FindExifSegment(const uint8_t* head, std::size_t n) {
+  ExifSegment found;
+  const auto need = [&found](std::size_t bytes) {
+    found.Need = bytes;
+    return found;
+  };
+  if (n < 2) return need(2);
+  if (head[0] != 0xFF || head[1] != 0xD8) return found;
+  std::size_t pos = 2;
+  for (int segment = 0; segment < kExifSearchSegments && pos <= kExifSearchBytes; ++segment) {
+    if (pos > n || n - pos < 4) return need(pos + 4);
+    if (head[pos] != 0xFF) return found;
+    const uint8_t marker = head[pos + 1];
+    if (marker == 0xFF) {  // a fill byte before the marker
+      ++pos;
+      continue;
+    }
+    if (marker == 0x00 || EndsTheHead(marker)) return found;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // TEM, RSTn: no length
+      pos += 2;
+      continue;
+    }
+    const std::size_t length = std::size_t(head[pos + 2]) << 8 | head[pos + 3];
+    if (length < 2) return found;
+    if (marker == 0xE1 && length >= 6) {
+      if (n - pos < 8) return need(pos + 8);
+      if (std::memcmp(head + pos + 4, "Exif", 4) == 0) {
+        if (n - pos < length + 2) return need(pos + length + 2);
+        found.Offset = pos;
+        found.Size = length + 2;
+        return found;
+      }
+    }
+    pos += 2 + length;
+  }
+  return found;
 }
 
 std::vector<uint8_t> ReadExifBlock(const std::string& fileName) {
   files::TFileReader file(fileName);
-  std::vector<uint8_t> block;
-  if (!file.ReadUpTo(block, 16)) return {};
-  const std::size_t size = ExifBlockSize(block.data(), block.size());
-  if (size == 0 || !file.ReadUpTo(block, size) || block.size() != size) return {};
-  return block;
+  std::vector<uint8_t> head;
+  bool ok = true;
+  const std::span<const uint8_t> block = ExifBlockOf([&](std::size_t n) {
+    ok = ok && file.ReadUpTo(head, n);
+    return ok ? std::span<const uint8_t>(head) : std::span<const uint8_t>();
+  });
+  return std::vector<uint8_t>(block.begin(), block.end());
 }
 
 uint32_t FindExifEntry(const uint8_t* block, std::size_t size, uint16_t tag) { return Find(Tiff(block, size), tag); }
@@ -179,15 +261,12 @@ void ReadExifInfo(PictureInfo& info, const std::string& fileName, TBitmap* thumb
 
 void ReadExifInfo(PictureInfo& info, TPictureFile& file, TBitmap* thumbnail) {
   info = PictureInfo{};
-  const std::span<const uint8_t> head = file.Head(16);
-  const std::size_t size = ExifBlockSize(head.data(), head.size());
-  if (size == 0) return;
-  const std::span<const uint8_t> block = file.Head(size);
-  if (block.size() == size) ParseExifBlock(info, block.data(), block.size(), thumbnail);
+  const std::span<const uint8_t> block = ExifBlockOf([&file](std::size_t n) { return file.Head(n); });
+  if (!block.empty()) ParseExifBlock(info, block.data(), block.size(), thumbnail);
 }
 
 void ReadExifInfoFromBytes(PictureInfo& info, const uint8_t* data, std::size_t size, TBitmap* thumbnail) {
   info = PictureInfo{};
-  const std::size_t blockSize = ExifBlockSize(data, size);
-  if (blockSize != 0 && blockSize <= size) ParseExifBlock(info, data, blockSize, thumbnail);
+  const ExifSegment s = FindExifSegment(data, size);
+  if (s.Size != 0) ParseExifBlock(info, data + s.Offset, s.Size, thumbnail);
 }

@@ -20,11 +20,13 @@ std::string NoPictureText(const std::string& fileName);
 
 // Replaces bmp by the picture (32-bit; 0 x 0 when nothing was decoded) and fills info: EXIF
 // fields of a JPEG (with its thumbnail as ReadExifInfo gives it, when a thumbnail bitmap is
-// given), then the shot date from a name like 20080926-112233.jpg, else from the file time of a
-// writable file. A ".jpg" that cannot be opened or does not start with FF D8 gives 0 x 0
-// silently; a file that is no regular file (a FIFO, socket or device), cannot be read or that the
-// codec rejects throws TPictureReadError (platform/PictureFile.h): "画像ファイル「name」を読み込めません。"
-// and the reason or the codec's detail on the next line. The file is opened once.
+// given; a JPEG with an EXIF Orientation of 2 to 8 gives picture and thumbnail turned upright,
+// info.Orientation still telling how the file stores them), then the shot date from a name like
+// 20080926-112233.jpg, else from the file time of a writable file. A ".jpg" that cannot be opened
+// or does not start with FF D8 gives 0 x 0 silently; a file that is no regular file (a FIFO, socket or device), cannot
+// be read or that the codec rejects throws TPictureReadError (platform/PictureFile.h):
+// "画像ファイル「name」を読み込めません。" and the reason or the codec's detail on the next line. The file is opened
+// once.
 void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName, TBitmap* thumbnail = nullptr);
 // The same for a picture file already open: every step works from its bytes and its fstat.
 void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap* thumbnail = nullptr);

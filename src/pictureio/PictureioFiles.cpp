@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "imgtools/Imgtools.h"
 #include "pictureio/Pictureio.h"
 #include "platform/BmpCodec.h"
 #include "platform/Files.h"
@@ -117,6 +118,9 @@ void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap*
           jpeg.LoadFromMemory(bytes.data(), bytes.size());
           jpeg.AssignTo(bmp, pf32bit);
           ReadExifInfo(info, file, thumbnail);
+          // Stored turned or mirrored (a phone's photo): every command works on it upright.
+          OrientUpright(bmp, int(info.Orientation));
+          if (thumbnail) OrientUpright(*thumbnail, int(info.Orientation));
         }
         break;
       }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <unordered_map>
 
+#include "imgtools/Imgtools.h"
 #include "pictureio/Pictureio.h"
 #include "platform/BmpCodec.h"
 #include "platform/Files.h"
@@ -137,7 +138,10 @@ bool TThumbList::Make(int k, std::string& error) {
         try {
           ReadExifInfo(info, file, &work);
           if (info.ThumbLengthEntry != 0) {
-            sizeText = SizeText(info.ExifWidth, info.ExifHeight, true);
+            // The photo's size and its thumbnail upright, as the photo opens.
+            const TSize upright = UprightSize(int(info.ExifWidth), int(info.ExifHeight), int(info.Orientation));
+            sizeText = SizeText(uint32_t(upright.Width), uint32_t(upright.Height), true);
+            OrientUpright(work, int(info.Orientation));
             ClearUniformBorder(work);
           }
         } catch (const std::exception&) {

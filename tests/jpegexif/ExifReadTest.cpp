@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 
@@ -31,6 +32,7 @@ struct OracleRow {
   std::string File, ShotDate, Model;
   uint32_t Width = 0, Height = 0, ThumbOffsetEntry = 0, ThumbLengthEntry = 0;
   std::string Thumbnail;  // "WxH", "-" or "undecodable"
+  uint32_t Orientation = 0;
 };
 
 std::vector<OracleRow> ReadOracle() {
@@ -44,12 +46,12 @@ std::vector<OracleRow> ReadOracle() {
     for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
       f.push_back(line.substr(start, tab - start));
     f.push_back(line.substr(start));
-    if (f.size() != 8) {
+    if (f.size() != 9) {
       ADD_FAILURE() << "bad oracle line: " << line;
       continue;
     }
     rows.push_back({f[0], Unescape(f[1]), Unescape(f[2]), uint32_t(std::stoul(f[3])), uint32_t(std::stoul(f[4])),
-                    uint32_t(std::stoul(f[5])), uint32_t(std::stoul(f[6])), f[7]});
+                    uint32_t(std::stoul(f[5])), uint32_t(std::stoul(f[6])), f[7], uint32_t(std::stoul(f[8]))});
   }
   return rows;
 }
@@ -73,12 +75,13 @@ TEST(ExifRead, OracleHasOneRowPerFile) {
 
 TEST(ExifRead, CameraFilesAgreeWithTheOracle) {
   const auto rows = ReadOracle();
-  int leading = 0, thumbnails = 0;
+  int leading = 0, later = 0, thumbnails = 0;
   for (const OracleRow& row : rows) {
     SCOPED_TRACE(row.File);
     const std::string file = TestData("exif/" + row.File);
     const auto head = ReadAll(file);
-    if (ExifBlockSize(head.data(), head.size()) != 0) ++leading;
+    const ExifSegment segment = FindExifSegment(head.data(), head.size());
+    if (segment.Size != 0) ++(segment.Offset == 2 ? leading : later);
 
     TBitmap thumb;
     PictureInfo info;
@@ -96,6 +99,7 @@ TEST(ExifRead, CameraFilesAgreeWithTheOracle) {
     EXPECT_EQ(info.ExifHeight, row.Height);
     EXPECT_EQ(info.ThumbOffsetEntry, row.ThumbOffsetEntry);
     EXPECT_EQ(info.ThumbLengthEntry, row.ThumbLengthEntry);
+    EXPECT_EQ(info.Orientation, row.Orientation);
     if (row.Thumbnail == "undecodable") {
       EXPECT_TRUE(threw);
     } else {
@@ -116,16 +120,20 @@ TEST(ExifRead, CameraFilesAgreeWithTheOracle) {
     EXPECT_EQ(plain.ExifWidth, row.Width);
     EXPECT_EQ(plain.ThumbOffsetEntry, 0u);
     EXPECT_EQ(plain.ThumbLengthEntry, 0u);
+    EXPECT_EQ(plain.Orientation, row.Orientation);
 
     // The same from the bytes in memory.
     PictureInfo fromBytes;
     ReadExifInfoFromBytes(fromBytes, head.data(), head.size());
     EXPECT_EQ(fromBytes.Model, row.Model);
     EXPECT_EQ(fromBytes.ExifHeight, row.Height);
+    EXPECT_EQ(fromBytes.ShotDate, row.ShotDate);
   }
-  // Both kinds of file are in the table: EXIF right after SOI, and a JFIF segment (or nothing) first.
+  // Both kinds of file are in the table: EXIF right after SOI, and EXIF after a JFIF segment (or
+  // another one) first; and files without EXIF.
   EXPECT_GE(leading, 10);
-  EXPECT_GE(int(rows.size()) - leading, 10);
+  EXPECT_GE(later, 10);
+  EXPECT_GE(int(rows.size()) - leading - later, 3);
   EXPECT_GE(thumbnails, 5);
 }
 
@@ -140,13 +148,13 @@ TEST(ExifRead, ThumbnailPixelsMatchImageMagick) {
   EXPECT_EQ(d.Max, 0) << Describe(d);
 }
 
-TEST(ExifRead, MissingFileAndFilesWithoutLeadingExif) {
+TEST(ExifRead, MissingFileAndFilesWithoutExif) {
   TempDir dir;
   WriteAll(dir.File("short.jpg"), {0xFF, 0xD8, 0xFF, 0xE1, 0x00});
   TBitmap thumb;
   thumb.SetSize(5, 5);
-  for (const std::string& file :
-       {dir.File("none.jpg"), dir.File("short.jpg"), TestData("exif/Canon_40D.jpg"), TestData("jpeg/testorig.jpg")}) {
+  for (const std::string& file : {dir.File("none.jpg"), dir.File("short.jpg"), TestData("exif/invalid/image01551.jpg"),
+                                  TestData("jpeg/testorig.jpg")}) {
     SCOPED_TRACE(file);
     PictureInfo info;
     std::strcpy(info.ShotDate, "stale");
@@ -253,7 +261,8 @@ TEST(ExifRead, FindEntrySearchOrder) {
       0x01, 0x02, 4, 0, 1, 0, 0, 0, 0, 0, 0, 0,     // 68: JPEGInterchangeFormat
       0, 0, 0, 0,                                   // 80
   };
-  const auto b = Block(t);
+  const auto file = Block(t);
+  const std::span<const uint8_t> b = std::span(file).subspan(2);  // the block from its FF E1 marker
   EXPECT_EQ(FindExifEntry(b.data(), b.size(), 0x9003), 50u) << "the Exif IFD is searched in place of its pointer";
   EXPECT_EQ(FindExifEntry(b.data(), b.size(), 0x0201), 68u);
   EXPECT_EQ(FindExifEntry(b.data(), b.size(), 0x8769), 10u);
@@ -311,6 +320,159 @@ TEST(ExifRead, TruncatedBlockReadsNothing) {
   const PictureInfo info = Read(bytes);
   EXPECT_STREQ(info.Model, "");
   EXPECT_EQ(info.ExifWidth, 0u);
+}
+
+// A segment: FF, the marker, the length (payload + 2) and the payload.
+std::vector<uint8_t> Segment(uint8_t marker, const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> s = {0xFF, marker, uint8_t((payload.size() + 2) >> 8), uint8_t(payload.size() + 2)};
+  s.insert(s.end(), payload.begin(), payload.end());
+  return s;
+}
+
+// The EXIF segment (from its marker) of Block(tiff).
+std::vector<uint8_t> ExifSegmentOf(const std::vector<uint8_t>& tiff) {
+  const auto b = Block(tiff);
+  return std::vector<uint8_t>(b.begin() + 2, b.end());
+}
+
+std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+const std::vector<uint8_t> kSoi = {0xFF, 0xD8};
+const std::vector<uint8_t> kJfif = Segment(0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});
+
+TEST(ExifWalk, TheBlockAfterJfifAnIccProfileXmpAndFillBytes) {
+  const std::vector<uint8_t> icc = Segment(0xE2, std::vector<uint8_t>(3000, 'i'));
+  const std::vector<uint8_t> xmp = Segment(0xE1, {'h', 't', 't', 'p', ':', '/', '/', 'n', 's'});
+  const std::vector<uint8_t> exif = ExifSegmentOf(kMotorola);
+  const std::vector<uint8_t> fill = {0xFF, 0xFF};
+  const auto bytes = Concat({kSoi, kJfif, fill, icc, xmp, exif, Segment(0xDB, std::vector<uint8_t>(65, 1))});
+  const ExifSegment s = FindExifSegment(bytes.data(), bytes.size());
+  EXPECT_EQ(s.Offset, kSoi.size() + kJfif.size() + fill.size() + icc.size() + xmp.size());
+  EXPECT_EQ(s.Size, exif.size());
+  const PictureInfo info = Read(bytes);
+  EXPECT_STREQ(info.Model, "Cam-1");
+  EXPECT_STREQ(info.ShotDate, "2008:09:26 11:22:33");
+  EXPECT_EQ(info.ExifWidth, 3000u);
+
+  // The same from a file, its block cut out whole.
+  TempDir dir;
+  WriteAll(dir.File("jfif.jpg"), bytes);
+  EXPECT_EQ(ReadExifBlock(dir.File("jfif.jpg")), exif);
+  PictureInfo fromFile;
+  ReadExifInfo(fromFile, dir.File("jfif.jpg"));
+  EXPECT_STREQ(fromFile.ShotDate, "2008:09:26 11:22:33");
+}
+
+TEST(ExifWalk, StopsAtTheFrameTheScanTheEndAndAtWhatIsNoMarker) {
+  const std::vector<uint8_t> exif = ExifSegmentOf(kMotorola);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> before;
+  } cases[] = {
+      {"SOF0", Segment(0xC0, std::vector<uint8_t>(15, 1))},
+      {"SOF2", Segment(0xC2, std::vector<uint8_t>(15, 1))},
+      {"SOS", Segment(0xDA, std::vector<uint8_t>(10, 1))},
+      {"EOI", {0xFF, 0xD9}},
+      {"a second SOI", {0xFF, 0xD8}},
+      {"no marker", {0x12, 0x34, 0, 4, 0, 0}},
+      {"FF 00", {0xFF, 0x00, 0, 4, 0, 0}},
+      {"a length below 2", {0xFF, 0xE0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto bytes = Concat({kSoi, kJfif, c.before, exif});
+    const ExifSegment s = FindExifSegment(bytes.data(), bytes.size());
+    EXPECT_EQ(s.Size, 0u);
+    EXPECT_EQ(s.Need, 0u) << "the walk ended: no more bytes help";
+    EXPECT_STREQ(Read(bytes).ShotDate, "");
+  }
+  // DHT, DAC, a restart marker and TEM do not end the head.
+  const auto bytes = Concat({kSoi, Segment(0xC4, {1, 2, 3}), Segment(0xCC, {1, 2}), {0xFF, 0xD0, 0xFF, 0x01}, exif});
+  EXPECT_STREQ(Read(bytes).ShotDate, "2008:09:26 11:22:33");
+  // Not a JPEG at all.
+  const auto tiffOnly = Concat({{0xFF, 0xD9}, exif});
+  EXPECT_EQ(FindExifSegment(tiffOnly.data(), tiffOnly.size()).Size, 0u);
+}
+
+TEST(ExifWalk, ShortBytesAskForMoreAndTheBoundsHold) {
+  const std::vector<uint8_t> exif = ExifSegmentOf(kMotorola);
+  const auto bytes = Concat({kSoi, kJfif, exif});
+  // Every cut before the end of the EXIF segment asks for more, never for fewer than it has.
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    const ExifSegment s = FindExifSegment(bytes.data(), n);
+    ASSERT_EQ(s.Size, 0u) << n;
+    ASSERT_GT(s.Need, n) << n;
+    ASSERT_LE(s.Need, bytes.size()) << n;
+  }
+  EXPECT_EQ(FindExifSegment(bytes.data(), bytes.size()).Size, exif.size());
+
+  // An "Exif" segment whose length runs past the file: nothing, from a file as from memory.
+  auto cut = bytes;
+  cut.resize(cut.size() - 1);
+  EXPECT_STREQ(Read(cut).Model, "");
+  TempDir dir;
+  WriteAll(dir.File("cut.jpg"), cut);
+  EXPECT_TRUE(ReadExifBlock(dir.File("cut.jpg")).empty());
+
+  // More than kExifSearchSegments segments before the block, or a block that starts past
+  // kExifSearchBytes: no EXIF.
+  std::vector<uint8_t> many = kSoi;
+  for (int i = 0; i < kExifSearchSegments; ++i) many.insert(many.end(), {0xFF, 0xFE, 0, 2});
+  const auto tooMany = Concat({many, exif});
+  EXPECT_STREQ(Read(tooMany).ShotDate, "");
+  std::vector<uint8_t> far = kSoi;
+  while (far.size() <= kExifSearchBytes) {
+    const auto pad = Segment(0xE2, std::vector<uint8_t>(65000, 'p'));
+    far.insert(far.end(), pad.begin(), pad.end());
+  }
+  const auto tooFar = Concat({far, exif});
+  EXPECT_STREQ(Read(tooFar).ShotDate, "");
+  // Just within reach: after three full segments, past the first read of a file.
+  std::vector<uint8_t> near = kSoi;
+  for (int i = 0; i < 3; ++i) {
+    const auto pad = Segment(0xE2, std::vector<uint8_t>(65533, 'p'));
+    near.insert(near.end(), pad.begin(), pad.end());
+  }
+  const auto reachable = Concat({near, exif, Segment(0xC0, std::vector<uint8_t>(15, 1))});
+  EXPECT_STREQ(Read(reachable).ShotDate, "2008:09:26 11:22:33");
+  WriteAll(dir.File("far.jpg"), reachable);
+  EXPECT_EQ(ReadExifBlock(dir.File("far.jpg")), exif);
+  PictureInfo info;
+  ReadExifInfo(info, dir.File("far.jpg"));
+  EXPECT_STREQ(info.ShotDate, "2008:09:26 11:22:33");
+}
+
+TEST(ExifRead, OrientationFromIfd0Only) {
+  // IFD0 with one Orientation entry of the given type and value.
+  auto make = [](uint16_t type, uint32_t value) {
+    std::vector<uint8_t> t = {
+        'I',  'I',  0x2A, 0, 8, 0, 0, 0,              // header
+        1,    0,                                      // 8: IFD0
+        0x12, 0x01, 0,    0, 1, 0, 0, 0, 0, 0, 0, 0,  // 10: Orientation, type at 12, value at 18
+        0,    0,    0,    0,                          // 22: no next IFD
+    };
+    t[12] = uint8_t(type);
+    if (type == 3) {
+      t[18] = uint8_t(value);
+      t[19] = uint8_t(value >> 8);
+    } else {
+      for (int i = 0; i < 4; ++i) t[18 + i] = uint8_t(value >> (8 * i));
+    }
+    return t;
+  };
+  EXPECT_EQ(Read(Block(make(3, 6))).Orientation, 6u);
+  EXPECT_EQ(Read(Block(make(4, 8))).Orientation, 8u) << "LONG as well as SHORT";
+  EXPECT_EQ(Read(Block(make(3, 0))).Orientation, 0u);
+  EXPECT_EQ(Read(Block(make(3, 9))).Orientation, 0u);
+  EXPECT_EQ(Read(Block(make(2, 6))).Orientation, 0u) << "another type";
+  EXPECT_EQ(Read(Block(kMotorola)).Orientation, 0u) << "no tag";
+  // Big-endian SHORT.
+  std::vector<uint8_t> mm = {'M', 'M', 0, 0x2A, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 3, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(Read(Block(mm)).Orientation, 3u);
 }
 
 TEST(ExifRead, ThumbnailRanges) {

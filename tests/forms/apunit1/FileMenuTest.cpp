@@ -405,7 +405,9 @@ TEST(FileMenu, EndToEndCameraPhotoCutTo640x480AndSavedAsJpeg) {
   auto form = env.Start();
   env.ui.OpenAnswers.push_back(Chosen(photo));
   form->Open1Click(Control<QAction>(*form, "Open1"));
-  ASSERT_EQ(form->Work().Bitmap().Width(), 2048);
+  // Stored 2048 × 1536 with Orientation 6 (turned to the left): it opens upright.
+  ASSERT_EQ(form->Work().Bitmap().Width(), 1536);
+  ASSERT_EQ(form->Work().Bitmap().Height(), 2048);
   EXPECT_STREQ(form->Work().Info().ShotDate, "2015:02:09 22:47:44");
 
   // Ratio 4:3 and output 640 × 480 through the dialog, a frame drawn with the mouse, Enter.
@@ -444,6 +446,7 @@ TEST(FileMenu, EndToEndCameraPhotoCutTo640x480AndSavedAsJpeg) {
       "exiftool -s -s -s -DateTimeOriginal -Model -ExifImageWidth -ExifImageHeight '" + out + "'", &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(tags, "2015:02:09 22:47:44\n*Canon PowerShot SX\n640\n480\n");  // the mark keeps 19 characters
+  EXPECT_EQ(RunCommand("exiftool -s -s -Orientation '" + out + "'"), "") << "saved upright, with no orientation tag";
   const std::string size = RunCommand("djpeg -pnm '" + out + "' | head -c 20 | sed -n 2p", &status);
   EXPECT_EQ(size, "640 480\n");
 }

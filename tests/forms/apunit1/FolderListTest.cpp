@@ -546,17 +546,14 @@ TEST_F(FolderList, RenameToTheShotDateAsksThenRenamesSelectsAndOpens) {
 
 TEST_F(FolderList, RenameRefusesWhatIsNoPhotoOrHasNoShotDate) {
   Picture("a.bmp", clRed);
-  // A date in the name does not count, nor does the file time: only the leading EXIF block.
+  // A date in the name does not count, nor does the file time: only the EXIF block.
   WriteAll(Pic("2008-09-26 11.22.33.jpg"), ReadAll(TestData("jpeg/testorig.jpg")));
-  // EXIF after a JFIF segment is not read.
-  WriteAll(Pic("jfif.jpeg"), ReadAll(TestData("exif/Canon_40D.jpg")));
   struct Case {
     const char* file;
     const char* message;
   } cases[] = {
       {"a.bmp", "\nは写真ファイルではありません。"},
       {"2008-09-26 11.22.33.jpg", "\nは撮影日時の記録がありません。"},
-      {"jfif.jpeg", "\nは撮影日時の記録がありません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -567,6 +564,21 @@ TEST_F(FolderList, RenameRefusesWhatIsNoPhotoOrHasNoShotDate) {
     EXPECT_EQ(env.ui.Messages[0].Text, Pic(c.file) + c.message);
     EXPECT_TRUE(files::FileExists(Pic(c.file)));
   }
+}
+
+TEST_F(FolderList, RenameFindsTheShotDateAfterAJfifSegment) {
+  const std::string photo = Pic("jfif.jpeg");
+  WriteAll(photo, ReadAll(TestData("exif/Canon_40D.jpg")));  // JFIF, then EXIF: 2008:05:30 15:56:01
+  form->Work().Renamed(photo);
+  env.ui.Messages.clear();
+  env.ui.Answers.push_back(mrOk);
+  Control<QAction>(*form, "DateRename1")->trigger();
+  const std::string renamed = Pic("20080530-155601.jpeg");
+  ASSERT_EQ(env.ui.Messages.size(), 1u);
+  EXPECT_EQ(env.ui.Messages[0].Text, "現：" + photo + "\n新：" + renamed + "\nリネームしてよろしいですか？");
+  EXPECT_TRUE(files::FileExists(renamed));
+  EXPECT_FALSE(files::FileExists(photo));
+  EXPECT_EQ(files::GetFileTime(renamed), (TDateTime{2008, 5, 30, 15, 56, 0}));
 }
 
 TEST_F(FolderList, ARenameWithEveryShotDateNameTakenSaysSo) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "imgtools/Imgtools.h"
 #include "platform/DateTime.h"
@@ -41,6 +42,21 @@ long ReadAt(int fd, uint8_t* data, std::size_t n, off_t offset) {
 // A day its month has; the fields' ranges are checked on their own.
 bool InItsMonth(const TDateFields& d) {
   return d.Year < 1900 || d.Year > 2100 || d.Month < 1 || d.Month > 12 || d.Day <= DaysInMonth(d.Year, d.Month);
+}
+
+// How much of the head the dates are searched in: the first kDateChangeHead bytes, or to the end
+// of an EXIF block that reaches further (after a large ICC profile). The head then grows to hold
+// it, n counting the bytes read (-1 on a read error).
+std::size_t DateChangeSearchLength(int fd, std::vector<uint8_t>& head, long& n) {
+  const std::size_t first = static_cast<std::size_t>(n);
+  ExifSegment s = FindExifSegment(head.data(), first);
+  while (s.Size == 0 && s.Need > static_cast<std::size_t>(n) && static_cast<std::size_t>(n) == head.size()) {
+    head.resize(std::max(s.Need, 2 * head.size()));
+    n = ReadAt(fd, head.data(), head.size(), 0);
+    if (n < 0) return 0;
+    s = FindExifSegment(head.data(), static_cast<std::size_t>(n));
+  }
+  return s.Size != 0 ? std::max(first, s.Offset + s.Size) : first;
 }
 
 bool IsJpegName(const std::string& path) {
@@ -93,7 +109,7 @@ bool TDateChangeRun::Run(const std::vector<std::string>& entries, const TDateFie
   // on its file time.
   if (!TDateTime{newDate.Year, newDate.Month, newDate.Day, 0, 0, 0}.IsValid())
     throw std::runtime_error("新・日付 " + newKey.substr(0, 10) + " は暦にない日付です。");
-  std::vector<uint8_t> head(kDateChangeHead), tail;
+  std::vector<uint8_t> head, tail;
   TBitmap thumbnail, preview;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (Step && !Step(static_cast<int>(i) + 1)) return false;
@@ -106,9 +122,12 @@ bool TDateChangeRun::Run(const std::vector<std::string>& entries, const TDateFie
       const FileDescriptor file{open(path.c_str(), O_RDWR | O_CLOEXEC)};
       struct stat st {};
       if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      const long n = ReadAt(file.fd, head.data(), head.size(), 0);
+      head.resize(kDateChangeHead);
+      long n = ReadAt(file.fd, head.data(), head.size(), 0);
       if (n < 0) continue;
-      const long hit = ReplaceDateKeys(head.data(), static_cast<std::size_t>(n), oldKey, newKey);
+      const std::size_t searched = DateChangeSearchLength(file.fd, head, n);
+      if (n < 0) continue;
+      const long hit = ReplaceDateKeys(head.data(), searched, oldKey, newKey);
       if (hit < 0) continue;
       // The rest of the file goes into the copy unchanged.
       tail.resize(st.st_size > n ? static_cast<std::size_t>(st.st_size - n) : 0);
@@ -130,6 +149,7 @@ bool TDateChangeRun::Run(const std::vector<std::string>& entries, const TDateFie
     // Without an EXIF thumbnail the monitor stays blue, also after a photo that had one.
     thumbnail.SetSize(0, 0);
     ReadExifInfo(Info, path, &thumbnail);
+    OrientUpright(thumbnail, int(Info.Orientation));
     if (thumbnail.Height() != 0)
       ResampleWhole(preview, FitLongerSide(thumbnail.Width(), thumbnail.Height(), kDateChangePreviewSide), thumbnail);
     else

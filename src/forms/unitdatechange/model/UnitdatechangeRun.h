@@ -1,6 +1,7 @@
 // The shot-time change's run, window-free: the shot date of a list of JPEG photos moved from one
-// day to another in their first 64 KB, each file then renamed after its new date and given it as
-// its file time.
+// day to another in their first 64 KB (or to the end of their EXIF block, wherever it stands
+// before the picture, when it reaches further), each file then renamed after its new date and
+// given it as its file time. Nothing but the dates changes: an Orientation tag stays as it was.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ std::string DateFieldsError(const TDateFields& oldDate, const TDateFields& newDa
 // "%04d:%02d:%02d " of the date: the key a shot date is found by.
 std::string DateKey(const TDateFields& d);
 
-// How much of each file is searched and rewritten.
+// How much of each file is searched and rewritten (more when its EXIF block reaches further).
 inline constexpr std::size_t kDateChangeHead = 65536;
 // Overwrites the date part (the first 10 characters) of every occurrence of oldKey at a position
 // p < n - 19 with that of newKey, keeping the blank and what follows. The last position changed,

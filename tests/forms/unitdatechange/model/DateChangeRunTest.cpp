@@ -161,6 +161,61 @@ TEST_F(DateChangeRunTest, ThreeDatesAreMovedTheFileRenamedAndItsTimeSet) {
   EXPECT_STREQ(run.Info.ShotDate, "2010:09:25 14:03:07");
 }
 
+// A camera file with its EXIF block after a JFIF segment and an Orientation tag (6: stored turned
+// to the left): the dates are moved, nothing else changes, and the preview is upright.
+TEST_F(DateChangeRunTest, ABlockAfterJfifIsChangedAndItsOrientationKept) {
+  const std::string f = dir.File("IMG_0004.JPG");
+  auto bytes = ReadAll(TestData("exif/Canon_40D.jpg"));
+  ASSERT_EQ(bytes[3], 0xE0) << "a JFIF segment first";
+  for (std::size_t p : Find(bytes, "2008:05:30 15:56:01")) std::memcpy(&bytes[p], "2008:09:25 14:03:07", 19);
+  WriteAll(f, bytes);
+  ASSERT_EQ(RunCommand("exiftool -q -overwrite_original -n -IFD0:Orientation=6 " + Quote(f) + " && echo ok"), "ok\n");
+  const auto before = ReadAll(f);
+  ASSERT_EQ(before[3], 0xE0) << "still a JFIF segment first";
+  const auto at = Find(before, "2008:09:25 14:03:07");
+  ASSERT_GE(at.size(), 2u);
+  auto want = before;
+  for (std::size_t p : at) std::memcpy(&want[p], "2010", 4);
+
+  ASSERT_TRUE(Run({"@" + f}, false));
+  EXPECT_EQ(ReadAll(f), want) << "only the dates change";
+  EXPECT_EQ(RunCommand("exiftool -s -s -n -IFD0:Orientation -DateTimeOriginal " + Quote(f)),
+            "Orientation: 6\nDateTimeOriginal: 2010:09:25 14:03:07\n");
+  EXPECT_STREQ(run.Info.ShotDate, "2010:09:25 14:03:07");
+  EXPECT_EQ(run.Info.Orientation, 6u);
+  EXPECT_EQ(files::GetFileTime(f), (TDateTime{2010, 9, 25, 14, 3, 6}));
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_EQ(previews[0].Height, 160) << "the 68 x 46 thumbnail shown upright";
+  EXPECT_LT(previews[0].Width, 160);
+}
+
+// An EXIF block behind 100 KB of other segments (a large ICC profile) is found whole.
+TEST_F(DateChangeRunTest, ABlockPastTheFirst64KBIsChangedWhole) {
+  const std::string f = dir.File("icc.jpg");
+  auto bytes = ReadAll(TestData("exif/exif-org/canon-ixus.jpg"));
+  const auto at = Find(bytes, "2001:06:09 15:17:32");
+  ASSERT_EQ(at.size(), 3u);
+  for (std::size_t p : at) std::memcpy(&bytes[p], "2008:09:25 14:03:07", 19);
+  std::vector<uint8_t> padding;
+  for (int i = 0; i < 2; ++i) {
+    const std::size_t length = 50000;
+    padding.insert(padding.end(), {0xFF, 0xE2, uint8_t(length >> 8), uint8_t(length)});
+    padding.insert(padding.end(), length - 2, 'p');
+  }
+  bytes.insert(bytes.begin() + 2, padding.begin(), padding.end());
+  WriteAll(f, bytes);
+  auto want = bytes;
+  for (std::size_t p : Find(bytes, "2008:09:25 14:03:07")) {
+    ASSERT_GT(p, kDateChangeHead);
+    std::memcpy(&want[p], "2010", 4);
+  }
+  ASSERT_TRUE(Run({"@" + f}, false));
+  EXPECT_EQ(ReadAll(f), want);
+  EXPECT_EQ(RunCommand("exiftool -s -s -DateTimeOriginal " + Quote(f)), "DateTimeOriginal: 2010:09:25 14:03:07\n");
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_EQ(previews[0].Width, 160);
+}
+
 TEST_F(DateChangeRunTest, WithoutRenameTheNameStays) {
   const std::string f = dir.File("keep.jpeg");
   MakePhoto(f, "2008:09:25 14:03:07");

@@ -94,6 +94,26 @@ TEST_F(ToSmallRunTest, A4000x3000PhotoBecomes1600x1200WithTheProgramsExifBlock) 
   EXPECT_EQ(ReadAll(f), ReadAll(byHand));
 }
 
+// A camera file with a JFIF segment before its EXIF block keeps the camera's date through the
+// reduction; stored turned (Orientation 6), it is written upright, without the tag.
+TEST_F(ToSmallRunTest, ACameraFileWithJfifFirstKeepsItsDateAndIsWrittenUpright) {
+  const std::string f = dir.File("IMG_0001.JPG");
+  WriteAll(f, ReadAll(TestData("exif/Canon_40D.jpg")));  // 100 x 68, 2008:05:30 15:56:01
+  ASSERT_EQ(RunCommand("exiftool -q -overwrite_original -n -IFD0:Orientation=6 " + Quote(f) + " && echo ok"), "ok\n");
+  ASSERT_EQ(ReadAll(f)[3], 0xE0) << "a JFIF segment first";
+  ASSERT_TRUE(files::SetFileTime(f, TDateTime{2020, 1, 2, 3, 4, 6}));
+  ASSERT_TRUE(Run({"@" + f}, {50, false, false}));
+  auto tags = ExifTags(f);
+  EXPECT_EQ(tags["DateTimeOriginal"], "2008:05:30 15:56:01") << "not the file time";
+  EXPECT_EQ(tags["Model"], "*Canon EOS 40D");
+  EXPECT_EQ(tags["ImageWidth"], "34");
+  EXPECT_EQ(tags["ImageHeight"], "50");
+  EXPECT_EQ(RunCommand("exiftool -s -s -Orientation " + Quote(f)), "") << "the program writes no orientation";
+  EXPECT_EQ(files::GetFileTime(f), (TDateTime{2008, 5, 30, 15, 56, 0}));
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_LT(previews[0].Width, previews[0].Height) << "the preview upright";
+}
+
 TEST_F(ToSmallRunTest, APictureWithinTheLimitIsRewrittenOnlyForTheDateStamp) {
   const std::string f = MakePicture("portrait.jpg", 1200, 1600);
   const TDateTime kept{2015, 1, 2, 3, 4, 6};
