@@ -160,7 +160,7 @@ bool PaintButtonFace(TFaceButton& button, const TBitmap* base, uint32_t up, uint
   const TButtonFaceSizes z = ButtonFaceSizes(button.Width, button.Height);
   if (z.StateWidth < 2 || z.StateHeight < 1) return false;
   const int s = std::max(button.Scale, 1);
-  const int fw = z.WorkWidth * s, fh = z.WorkHeight * s, sw = z.StateWidth * s, sh = z.StateHeight * s;
+  const int fw = z.WorkWidth * s, fh = z.WorkHeight * s, sw = z.StateWidth * s;
   const uint32_t colours[4] = {up ? up : kFaceUpDefault, disabled ? disabled : kFaceDisabledDefault,
                                pressed ? pressed : kFacePressedDefault, held ? held : kFaceHeldDefault};
 
