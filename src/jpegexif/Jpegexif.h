@@ -9,6 +9,7 @@
 #include "platform/Types.h"
 
 class TBitmap;
+class TPictureFile;
 
 // The metadata that travels with a picture: a plain value, copied freely (the history keeps one
 // per slot). Texts are NUL-terminated, at most 20 characters.
@@ -24,7 +25,8 @@ struct PictureInfo {
 // Size L + 4 of the EXIF block that the bytes begin with (FF D8 FF E1, length L not 0, "Exif"),
 // or 0 when they do not begin with one. Needs the first 16 bytes of the file.
 std::size_t ExifBlockSize(const uint8_t* head, std::size_t n);
-// File bytes 0 to L + 3; empty when the file has no such block or cannot be read.
+// File bytes 0 to L + 3; empty when the file has no such block or cannot be read (a file that is
+// no regular file is not waited for: see files::TFileReader).
 std::vector<uint8_t> ReadExifBlock(const std::string& fileName);
 // TIFF offset of the first IFD entry with this tag, 0 when there is none. Searches IFD0's
 // entries with the Exif IFD in place of its pointer entry, then IFD1 and the further IFDs.
@@ -37,6 +39,9 @@ uint32_t FindExifEntry(const uint8_t* block, std::size_t size, uint16_t tag);
 // block). A thumbnail that is not a JPEG the codec accepts, lies outside the block or claims
 // more than a megapixel throws std::runtime_error after the other fields are filled.
 void ReadExifInfo(PictureInfo& info, const std::string& fileName, TBitmap* thumbnail = nullptr);
+// The same from a picture file already open, reading only its leading block; a file that cannot be
+// read throws TPictureReadError.
+void ReadExifInfo(PictureInfo& info, TPictureFile& file, TBitmap* thumbnail = nullptr);
 // The same for a file's leading bytes held in memory.
 void ReadExifInfoFromBytes(PictureInfo& info, const uint8_t* data, std::size_t size, TBitmap* thumbnail = nullptr);
 

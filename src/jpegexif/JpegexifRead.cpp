@@ -1,12 +1,13 @@
 // The EXIF reader: the leading APP1 block, the IFD search and the fields the program uses.
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <span>
 #include <stdexcept>
 
 #include "jpegexif/Jpegexif.h"
 #include "platform/Bitmap.h"
+#include "platform/Files.h"
 #include "platform/JpegImage.h"
+#include "platform/PictureFile.h"
 
 namespace {
 
@@ -150,10 +151,6 @@ void ParseExifBlock(PictureInfo& info, const uint8_t* block, std::size_t size, T
   jpeg.AssignTo(*thumbnail, pf32bit);
 }
 
-struct CloseFile {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 std::size_t ExifBlockSize(const uint8_t* head, std::size_t n) {
@@ -164,14 +161,11 @@ std::size_t ExifBlockSize(const uint8_t* head, std::size_t n) {
 }
 
 std::vector<uint8_t> ReadExifBlock(const std::string& fileName) {
-  std::unique_ptr<std::FILE, CloseFile> f(std::fopen(fileName.c_str(), "rb"));
-  if (!f) return {};
-  uint8_t head[16];
-  if (std::fread(head, 1, sizeof head, f.get()) != sizeof head) return {};
-  const std::size_t size = ExifBlockSize(head, sizeof head);
-  if (size == 0) return {};
-  std::vector<uint8_t> block(size);
-  if (std::fseek(f.get(), 0, SEEK_SET) != 0 || std::fread(block.data(), 1, size, f.get()) != size) return {};
+  files::TFileReader file(fileName);
+  std::vector<uint8_t> block;
+  if (!file.ReadUpTo(block, 16)) return {};
+  const std::size_t size = ExifBlockSize(block.data(), block.size());
+  if (size == 0 || !file.ReadUpTo(block, size) || block.size() != size) return {};
   return block;
 }
 
@@ -181,6 +175,15 @@ void ReadExifInfo(PictureInfo& info, const std::string& fileName, TBitmap* thumb
   info = PictureInfo{};
   const std::vector<uint8_t> block = ReadExifBlock(fileName);
   if (!block.empty()) ParseExifBlock(info, block.data(), block.size(), thumbnail);
+}
+
+void ReadExifInfo(PictureInfo& info, TPictureFile& file, TBitmap* thumbnail) {
+  info = PictureInfo{};
+  const std::span<const uint8_t> head = file.Head(16);
+  const std::size_t size = ExifBlockSize(head.data(), head.size());
+  if (size == 0) return;
+  const std::span<const uint8_t> block = file.Head(size);
+  if (block.size() == size) ParseExifBlock(info, block.data(), block.size(), thumbnail);
 }
 
 void ReadExifInfoFromBytes(PictureInfo& info, const uint8_t* data, std::size_t size, TBitmap* thumbnail) {

@@ -5,6 +5,7 @@
 
 #include "jpegexif/Jpegexif.h"
 #include "platform/Bitmap.h"
+#include "platform/PictureFile.h"
 
 // The format an extension names (".BMP", ".JPG", ".JPEG", ".GIF" in any case); none otherwise.
 enum class PictureFormat { None, Bmp, Jpeg, Gif };
@@ -20,10 +21,13 @@ std::string NoPictureText(const std::string& fileName);
 // Replaces bmp by the picture (32-bit; 0 x 0 when nothing was decoded) and fills info: EXIF
 // fields of a JPEG (with its thumbnail as ReadExifInfo gives it, when a thumbnail bitmap is
 // given), then the shot date from a name like 20080926-112233.jpg, else from the file time of a
-// writable file. A ".jpg" that does not start with FF D8 gives 0 x 0 silently; a file that
-// cannot be read or that the codec rejects throws TPictureReadError (platform/PictureFile.h):
-// "画像ファイル「name」を読み込めません。" and the codec's detail on the next line.
+// writable file. A ".jpg" that cannot be opened or does not start with FF D8 gives 0 x 0
+// silently; a file that is no regular file (a FIFO, socket or device), cannot be read or that the
+// codec rejects throws TPictureReadError (platform/PictureFile.h): "画像ファイル「name」を読み込めません。"
+// and the reason or the codec's detail on the next line. The file is opened once.
 void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName, TBitmap* thumbnail = nullptr);
+// The same for a picture file already open: every step works from its bytes and its fstat.
+void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap* thumbnail = nullptr);
 
 // Writes bmp in the format its extension names (JPEG with the program's EXIF block, GIF on the
 // web palette, BMP as 24 bits) through a temporary file renamed over the target when complete,

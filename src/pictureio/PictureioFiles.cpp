@@ -5,8 +5,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "pictureio/Pictureio.h"
 #include "platform/BmpCodec.h"
@@ -22,15 +23,6 @@ namespace {
 void SetText(char (&field)[32], const std::string& text) {
   std::memset(field, 0, sizeof field);
   std::memcpy(field, text.data(), std::min(text.size(), sizeof field - 1));
-}
-
-bool StartsWithJpegMarker(const std::string& fileName) {
-  std::FILE* f = std::fopen(fileName.c_str(), "rb");
-  if (!f) return false;
-  uint8_t head[2] = {};
-  const bool ok = std::fread(head, 1, 2, f) == 2 && head[0] == 0xFF && head[1] == 0xD8;
-  std::fclose(f);
-  return ok;
 }
 
 // The leading digits of name[pos, pos + width), 0 when the field is empty or starts otherwise.
@@ -97,37 +89,51 @@ std::string FileTimeShotDate(const TDateTime& t) {
 }
 
 void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName, TBitmap* thumbnail) {
+  TPictureFile file(fileName);
+  DecodePicture(bmp, info, file, thumbnail);
+}
+
+void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap* thumbnail) {
+  const std::string& fileName = file.Name();
   info = PictureInfo{};
   bmp.SetSize(0, 0);
   bmp.SetPixelFormat(pf32bit);
   // A codec's error names the file, in a sentence of its own before the codec's detail.
   ReadingPicture(fileName, [&] {
     switch (PictureFormatOf(fileName)) {
-      case PictureFormat::Jpeg:
-        if (StartsWithJpegMarker(fileName)) {
+      case PictureFormat::Jpeg: {
+        // A JPEG that cannot be opened gives no picture and no message; a name that is no
+        // regular file is refused like any unreadable picture.
+        if (!file.Ok() && !file.NotRegular()) break;
+        const std::span<const uint8_t> head = file.Head(2);
+        if (head.size() == 2 && head[0] == 0xFF && head[1] == 0xD8) {
+          const std::vector<uint8_t>& bytes = file.Bytes();
           TJPEGImage jpeg;
-          jpeg.LoadFromFile(fileName);
+          jpeg.LoadFromMemory(bytes.data(), bytes.size());
           jpeg.AssignTo(bmp, pf32bit);
-          ReadExifInfo(info, fileName, thumbnail);
+          ReadExifInfo(info, file, thumbnail);
         }
         break;
+      }
       case PictureFormat::Gif: {
+        const std::vector<uint8_t>& bytes = file.Bytes();
         TGIFImage gif;
-        gif.LoadFromFile(fileName);
+        gif.LoadFromMemory(bytes.data(), bytes.size());
         gif.AssignTo(bmp, pf32bit);
         break;
       }
-      case PictureFormat::Bmp:
-        bmp.LoadFromFile(fileName);
+      case PictureFormat::Bmp: {
+        const std::vector<uint8_t>& bytes = file.Bytes();
+        DecodeBmp(bytes.data(), bytes.size(), bmp);
         break;
+      }
       case PictureFormat::None:
         break;
     }
   });
   if (info.ShotDate[0] == 0) SetText(info.ShotDate, ShotDateFromName(files::ExtractFileName(fileName)));
-  if (info.ShotDate[0] == 0 && files::FileExists(fileName) && !files::IsReadOnly(fileName)) {
-    if (const auto t = files::GetFileTime(fileName)) SetText(info.ShotDate, FileTimeShotDate(*t));
-  }
+  if (info.ShotDate[0] == 0 && file.Ok() && file.Writable())
+    SetText(info.ShotDate, FileTimeShotDate(TDateTime::FromTimeT(file.Stat().st_mtim.tv_sec)));
   bmp.SetPixelFormat(pf32bit);
 }
 

@@ -131,9 +131,11 @@ bool TThumbList::Make(int k, std::string& error) {
   if (entry.empty() || entry[0] != '#') {
     try {
       TBitmap work;
-      if (PictureFormatOf(path) == PictureFormat::Jpeg) {
+      // One open for the EXIF thumbnail and, when there is none, the whole picture.
+      TPictureFile file(path);
+      if (PictureFormatOf(path) == PictureFormat::Jpeg && file.Ok()) {
         try {
-          ReadExifInfo(info, path, &work);
+          ReadExifInfo(info, file, &work);
           if (info.ThumbLengthEntry != 0) {
             sizeText = SizeText(info.ExifWidth, info.ExifHeight, true);
             ClearUniformBorder(work);
@@ -143,7 +145,7 @@ bool TThumbList::Make(int k, std::string& error) {
         }
       }
       if (sizeText.empty()) {
-        LoadPicture(work, info, path);
+        DecodePicture(work, info, file);
         sizeText = SizeText(uint64_t(work.Width()), uint64_t(work.Height()), false);
       }
       work.SetPixelFormat(pf32bit);

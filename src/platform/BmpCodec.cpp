@@ -25,9 +25,6 @@ void Require(bool cond, const char* what) {
   if (!cond) Fail(what);
 }
 
-// Whole files of the largest picture accepted, plus room for headers, palette and profile.
-constexpr std::size_t kMaxFileBytes = std::size_t(TBitmap::kMaxPixels) * 4 + (std::size_t(64) << 20);
-
 constexpr std::size_t kFileHeaderSize = 14;
 
 enum class Coding { Rgb, Rle8, Rle4, Rle24, BitFields };
@@ -437,7 +434,7 @@ bool WriteBmpFile(const TBitmap& bmp, const std::string& fileName, std::string* 
 }
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
-  DecodePictureFile(fileName, kMaxFileBytes, [this](const uint8_t* d, std::size_t n) { DecodeBmp(d, n, *this); });
+  DecodePictureFile(fileName, kMaxPictureFileBytes, [this](const uint8_t* d, std::size_t n) { DecodeBmp(d, n, *this); });
 }
 
 void TBitmap::SaveToFile(const std::string& fileName) const {

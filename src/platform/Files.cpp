@@ -5,6 +5,7 @@
 #include <fnmatch.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/random.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -122,29 +123,97 @@ bool SetFileTime(const std::string& name, const TDateTime& t) {
   return utimensat(AT_FDCWD, name.c_str(), times, 0) == 0;
 }
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& name, std::size_t maxBytes) {
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::size_t(st.st_size) > maxBytes) {
-    close(fd);
-    return std::nullopt;
+namespace {
+constexpr const char* kNotRegular = "通常のファイルではありません";
+}  // namespace
+
+TFileReader::TFileReader(const std::string& name) {
+  // Without O_NONBLOCK opening a FIFO waits for a writer, for ever; O_NOCTTY keeps a terminal from
+  // becoming ours.
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int e = errno;
+    // A socket cannot be opened at all; it is refused for what it is, as a FIFO is.
+    struct stat st {};
+    notRegular_ = (e == ENXIO || e == ENODEV) && stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    Fail(notRegular_ ? kNotRegular : std::strerror(e));
+    return;
   }
-  std::vector<uint8_t> data(std::size_t(st.st_size));
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = read(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {  // a read error is no shorter file
-      close(fd);
-      return std::nullopt;
+  if (fstat(fd, &stat_) != 0) {
+    Fail(std::strerror(errno));
+  } else if (!S_ISREG(stat_.st_mode)) {
+    notRegular_ = true;
+    Fail(kNotRegular);
+  } else {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(std::strerror(errno));
+    else fd_ = fd;
+  }
+  if (fd_ < 0) close(fd);
+}
+
+TFileReader::~TFileReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool TFileReader::Fail(const std::string& why) {
+  error_ = why;
+  return false;
+}
+
+bool TFileReader::Writable() const {
+  if (fd_ < 0) return false;
+  if (faccessat(fd_, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // Kernels before faccessat2 take the descriptor's name in /proc instead.
+  return faccessat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd_)).c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool TFileReader::ReadUpTo(std::vector<uint8_t>& bytes, std::size_t n) {
+  if (fd_ < 0) return false;
+  std::size_t done = bytes.size();
+  if (done >= n) return true;
+  bytes.resize(n);
+  while (done < n) {
+    const ssize_t got = pread(fd_, bytes.data() + done, n - done, off_t(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {  // a read error is no shorter file
+      bytes.resize(done);
+      return Fail(std::strerror(errno));
     }
-    if (n == 0) break;
-    done += std::size_t(n);
+    if (got == 0) break;
+    done += std::size_t(got);
   }
-  close(fd);
-  data.resize(done);
-  return data;
+  bytes.resize(done);
+  return true;
+}
+
+bool TFileReader::ReadRest(std::vector<uint8_t>& bytes, std::size_t maxBytes) {
+  if (fd_ < 0) return false;
+  constexpr const char* kTooBig = "ファイルが大きすぎます";
+  const uint64_t size = uint64_t(std::max<off_t>(stat_.st_size, 0));
+  if (size > maxBytes) return Fail(kTooBig);
+  // The size fstat gave, then on while the file still grows, one byte past the cap at most.
+  const std::size_t cap = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+  std::size_t want = std::min(std::max(std::size_t(size), bytes.size()) + 1, cap);
+  while (true) {
+    const std::size_t had = bytes.size();
+    if (!ReadUpTo(bytes, want)) return false;
+    if (bytes.size() > maxBytes) {
+      bytes.resize(had);
+      return Fail(kTooBig);
+    }
+    if (bytes.size() < want) return true;
+    want = want > cap / 2 ? cap : want * 2;
+  }
+}
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& name, std::size_t maxBytes, std::string* error) {
+  TFileReader file(name);
+  std::vector<uint8_t> bytes;
+  if (file.ReadRest(bytes, maxBytes)) return bytes;
+  if (error) *error = file.Error();
+  return std::nullopt;
 }
 
 namespace {
@@ -181,23 +250,13 @@ bool WriteFileAtomic(const std::string& name, const void* data, std::size_t size
   return WriteFileAtomic(name, std::span(&whole, 1), error, mode, sync);
 }
 
-bool WriteFileAtomic(const std::string& requested, std::span<const ByteRange> pieces, std::string* error,
+bool WriteFileAtomic(const std::string& name, std::span<const ByteRange> pieces, std::string* error,
                      std::optional<unsigned> mode, bool sync) {
-  // Through a symbolic link the file it names is replaced, as a write in place would change it;
-  // the link stays a link.
-  std::string name = requested;
-  struct stat link {};
-  if (lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* real = realpath(requested.c_str(), nullptr)) {
-      name = real;
-      free(real);
-    }
-  }
+  TAtomicFile file(name);
   // An existing file keeps its permissions; a new one gets the caller's or the umask's.
-  struct stat st {};
   mode_t m;
-  if (stat(name.c_str(), &st) == 0) {
-    m = st.st_mode & 07777;
+  if (file.ExistingMode()) {
+    m = *file.ExistingMode();
   } else if (mode) {
     m = *mode;
   } else {
@@ -205,14 +264,92 @@ bool WriteFileAtomic(const std::string& requested, std::span<const ByteRange> pi
     umask(mask);
     m = 0666 & ~mask;
   }
-  TAtomicFile file(name);
   if (file.Write(pieces) && file.Commit(m, sync)) return true;
   if (error) *error = file.Error();
   return false;
 }
 
-TAtomicFile::TAtomicFile(const std::string& name)
-    : name_(name), tmp_(ExtractFilePath(name) + "." + ExtractFileName(name) + ".XXXXXX") {
+namespace {
+
+// As many links as the kernel follows in one lookup.
+constexpr int kMaxLinkHops = 40;
+
+// The file a write through name reaches: name itself, or the end of its chain of symbolic links,
+// each target taken relative to its link's folder as the kernel takes it. The end may not exist
+// yet (a dangling link). nullopt with errno ELOOP for a loop or too long a chain.
+std::optional<std::string> LinkTarget(const std::string& name) {
+  std::string at = name;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string to(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+    const ssize_t n = readlink(at.c_str(), to.data(), to.size());
+    if (n < 0) return at;  // the write then meets the same trouble and reports it
+    to.resize(std::size_t(n));
+    at = !to.empty() && to[0] == '/' ? to : ExtractFilePath(at) + to;
+  }
+  errno = ELOOP;
+  return std::nullopt;
+}
+
+// A user's reason why name may not be replaced.
+std::string NotWritableReason(int error) {
+  if (error == EACCES || error == EPERM) return "書き込みが許可されていないファイルです";
+  if (error == EROFS) return "読み出し専用のファイルシステムにあります";
+  return std::strerror(error);
+}
+
+// A hidden name beside name: "." + its file name + "." + six random letters. A name that is
+// taken only costs another try.
+std::string HiddenName(const std::string& name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  uint8_t random[6] = {};
+  if (getrandom(random, sizeof random, GRND_NONBLOCK) != ssize_t(sizeof random)) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::memcpy(random, &now.tv_nsec, std::min(sizeof random, sizeof now.tv_nsec));
+  }
+  std::string tail;
+  for (uint8_t r : random) tail += kLetters[r % (sizeof kLetters - 1)];
+  return ExtractFilePath(name) + "." + ExtractFileName(name) + "." + tail;
+}
+
+}  // namespace
+
+TAtomicFile::TAtomicFile(const std::string& name) : name_(name) {
+  const std::optional<std::string> target = LinkTarget(name);
+  if (!target) {
+    Fail(ELOOP, "シンボリックリンクが循環しているか、たどる数が多すぎます");
+    return;
+  }
+  target_ = *target;
+  struct stat st {};
+  if (stat(target_.c_str(), &st) == 0) {
+    existingMode_ = st.st_mode & 07777;
+    // Renaming over a file needs no right to write it; replacing it must.
+    if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+      const int e = errno;
+      Fail(e, NotWritableReason(e));
+      return;
+    }
+  }
+  const std::string folder = ExtractFilePath(target_);
+  fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  // The anonymous file is linked in through its name in /proc.
+  if (fd_ >= 0 && access("/proc/self/fd", X_OK) == 0) {
+    anonymous_ = true;
+    return;
+  }
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    // Only a file system without anonymous files is worth the named file; anything else would
+    // fail it alike.
+    Fail();
+    return;
+  }
+  tmp_ = ExtractFilePath(target_) + "." + ExtractFileName(target_) + ".XXXXXX";
   fd_ = mkstemp(tmp_.data());
   if (fd_ < 0) Fail();
 }
@@ -220,37 +357,60 @@ TAtomicFile::TAtomicFile(const std::string& name)
 TAtomicFile::~TAtomicFile() {
   if (fd_ >= 0) {
     close(fd_);
-    unlink(tmp_.c_str());
+    if (!anonymous_) unlink(tmp_.c_str());
   }
 }
 
-bool TAtomicFile::Fail() {
-  const int e = errno;
-  error_ = name_ + ": " + std::strerror(e);
-  errno = e;
+bool TAtomicFile::Fail() { return Fail(errno, std::strerror(errno)); }
+
+bool TAtomicFile::Fail(int error, const std::string& why) {
+  error_ = name_ + ": " + why;
+  errno = error;
   return false;
 }
 
 bool TAtomicFile::Write(std::span<const ByteRange> pieces) { return fd_ >= 0 && (WritePieces(fd_, pieces) || Fail()); }
 
+// Gives the complete anonymous file its name: linked in under target_ when that is free, else
+// under a hidden name that is then renamed over target_.
+bool TAtomicFile::Place() {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (!existingMode_) {
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tmp_ = HiddenName(target_);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmp_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      if (rename(tmp_.c_str(), target_.c_str()) == 0) return true;
+      const int e = errno;
+      unlink(tmp_.c_str());
+      errno = e;
+      return false;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 bool TAtomicFile::Commit(unsigned mode, bool sync) {
   if (fd_ < 0) return false;
-  const int fd = fd_;
-  fd_ = -1;
-  if (fchmod(fd, mode) != 0 || (sync && fsync(fd) != 0)) {
+  // Closes the file; errno stays that of the first failure.
+  const auto closed = [this](bool ok) {
     const int e = errno;
-    close(fd);
-    unlink(tmp_.c_str());
-    errno = e;
-    return Fail();
-  }
-  if (close(fd) != 0 || rename(tmp_.c_str(), name_.c_str()) != 0) {
-    const int e = errno;
-    unlink(tmp_.c_str());
-    errno = e;
-    return Fail();
-  }
-  return true;
+    const bool done = close(fd_) == 0;
+    fd_ = -1;
+    if (!ok) errno = e;
+    return ok && done;
+  };
+  const bool written = fchmod(fd_, mode) == 0 && (!sync || fsync(fd_) == 0);
+  // An anonymous file is linked in while it is open; a named one is renamed once closed.
+  if (anonymous_) return closed(written && Place()) || Fail();
+  if (closed(written) && rename(tmp_.c_str(), target_.c_str()) == 0) return true;
+  const int e = errno;
+  unlink(tmp_.c_str());
+  errno = e;
+  return Fail();
 }
 
 std::string ExtractFilePath(const std::string& name) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/DateTime.h"
 
 namespace files {
@@ -48,10 +50,42 @@ std::optional<TDateTime> GetFileTime(const std::string& name);
 // Stores the time with seconds rounded down to even; only years 1980 to 2107.
 bool SetFileTime(const std::string& name, const TDateTime& t);
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& name, std::size_t maxBytes);
-// Writes through a temporary file in the same folder renamed over name once complete,
-// so a failure leaves an existing file untouched. A new file gets mode (default: 0666 less umask).
-// A name that is a symbolic link writes the file the link names; the link stays.
+// A regular file opened once for reading. The open never waits (a FIFO, socket or device named
+// like a file is refused, not waited for) and every later read and question goes to the same
+// descriptor, so the name is looked up once.
+class TFileReader {
+ public:
+  explicit TFileReader(const std::string& name);
+  ~TFileReader();
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+
+  bool Ok() const { return fd_ >= 0; }  // open, and a regular file
+  bool NotRegular() const { return notRegular_; }  // the name is a folder, FIFO, socket or device
+  // Why the file cannot be read, for the user: the system's reason, "通常のファイルではありません", ….
+  const std::string& Error() const { return error_; }
+  const struct stat& Stat() const { return stat_; }  // valid when Ok()
+  // This user may write the file, as access(W_OK) answers for its name.
+  bool Writable() const;
+  // Reads on from bytes.size() until bytes holds n bytes or the file ends; false on a read error.
+  bool ReadUpTo(std::vector<uint8_t>& bytes, std::size_t n);
+  // Reads on to the end of the file; false when it holds more than maxBytes or a read fails.
+  bool ReadRest(std::vector<uint8_t>& bytes, std::size_t maxBytes);
+
+ private:
+  bool Fail(const std::string& why);
+  int fd_ = -1;
+  bool notRegular_ = false;
+  struct stat stat_ {};
+  std::string error_;
+};
+
+// The whole file through a TFileReader; nullopt (and the reason in *error) when it cannot be read,
+// is no regular file or holds more than maxBytes.
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& name, std::size_t maxBytes,
+                                                  std::string* error = nullptr);
+// Writes through a TAtomicFile, so a failure leaves an existing file untouched. An existing file
+// keeps its mode; a new file gets mode (default: 0666 less umask).
 // sync = false skips the flush to disk, for scratch files that need not survive a crash.
 bool WriteFileAtomic(const std::string& name, const void* data, std::size_t size, std::string* error = nullptr,
                      std::optional<unsigned> mode = std::nullopt, bool sync = true);
@@ -63,8 +97,12 @@ struct ByteRange {
 bool WriteFileAtomic(const std::string& name, std::span<const ByteRange> pieces, std::string* error = nullptr,
                      std::optional<unsigned> mode = std::nullopt, bool sync = true);
 
-// A file written under a temporary name in the folder of name, which Commit renames over name once
-// it is complete. Destroyed uncommitted, it leaves nothing behind. Failures set errno and Error().
+// A file written in the folder of name, which appears under name only once Commit has it complete.
+// It is an anonymous file (O_TMPFILE) where the file system allows one, so even a killed process
+// leaves nothing behind; elsewhere a hidden temporary file, removed when the object is destroyed
+// uncommitted. A name that is a symbolic link writes the file the link names (created when the
+// link dangles); the link stays. An existing file this user may not write is refused, as is a link
+// loop. Failures set errno and Error().
 class TAtomicFile {
  public:
   explicit TAtomicFile(const std::string& name);
@@ -73,15 +111,21 @@ class TAtomicFile {
   TAtomicFile& operator=(const TAtomicFile&) = delete;
 
   bool Ok() const { return fd_ >= 0; }
-  int Fd() const { return fd_; }  // for writing, -1 when the temporary file could not be made
+  int Fd() const { return fd_; }  // open for reading and writing, -1 when the file could not be made
+  // The mode of the file being replaced; nullopt when there is none.
+  std::optional<unsigned> ExistingMode() const { return existingMode_; }
   bool Write(std::span<const ByteRange> pieces);
-  // Flushes to disk when sync, gives the file mode, renames it over name.
+  // Flushes to disk when sync, gives the file mode and puts it in place under name.
   bool Commit(unsigned mode, bool sync = true);
   const std::string& Error() const { return error_; }  // "name: reason" of the last failure
 
  private:
   bool Fail();
-  std::string name_, tmp_, error_;
+  bool Fail(int error, const std::string& why);
+  bool Place();
+  std::string name_, target_, tmp_, error_;
+  std::optional<unsigned> existingMode_;
+  bool anonymous_ = false;
   int fd_ = -1;
 };
 

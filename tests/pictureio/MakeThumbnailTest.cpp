@@ -114,11 +114,14 @@ TEST_F(MakeThumbnailTest, PicturesWithoutExifThumbnailAreDecodedWhole) {
       // picture is 672 x 512.
       {"exif/exif-org/sony-d700.jpg", "d700.jpg", "672×512", "1998:12:01 14:22:36", "djpeg -ppm %s", 2},
   };
+  OpenCounter opens(dir.Path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = dir.File(c.name);
     WriteAll(file, ReadAll(TestData(c.source)));
+    const int written = opens.Count(c.name);
     const std::string& line = MakeOne("@" + file);
+    EXPECT_EQ(opens.Count(c.name) - written, 1) << "one open for the look for an EXIF thumbnail and the picture";
     EXPECT_EQ(IndexLineCell(line), 0);
     EXPECT_EQ(SjisPart(line, 31, 20), c.size + Blanks(20 - SjisWidth(c.size)));
     EXPECT_EQ(SjisPart(line, 11, 20), c.shotDate + Blanks(20 - SjisWidth(c.shotDate)));

@@ -17,6 +17,7 @@
 #include "support/PictureHelpers.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
+#include "platform/PictureFile.h"
 #include "support/ScriptedUi.h"
 #include "support/TestFiles.h"
 #include "support/Trash.h"
@@ -188,7 +189,7 @@ TEST_F(LoadTest, CodecErrorsReachTheCaller) {
       {jpg, "JPEG のデータが壊れているか、途中で切れています。"},
       {bmp, "BMP のデータが壊れているか、途中で切れています。"},
       {dir.File("missing.gif"), std::strerror(ENOENT)},
-      {dir.File("folder.bmp"), "通常のファイルではないか、大きすぎます"},
+      {dir.File("folder.bmp"), "通常のファイルではありません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -205,6 +206,52 @@ TEST_F(LoadTest, CodecErrorsReachTheCaller) {
       EXPECT_EQ(text.substr(head.size(), c.detail.size()), c.detail) << text;
     }
     EXPECT_TRUE(picture.Empty());
+  }
+}
+
+// A FIFO, socket, device or folder named like a picture is refused at once with the usual message
+// and the reason, whatever the format (a FIFO would otherwise hold the load in open() for ever).
+TEST_F(LoadTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  WatchedFifo fifoJpg(dir.File("pipe.jpg")), fifoGif(dir.File("pipe.gif")), fifoBmp(dir.File("pipe.BMP"));
+  ASSERT_TRUE(files::CreateDir(dir.File("folder.jpeg")));
+  const std::string files[] = {fifoJpg.Name(), fifoGif.Name(), fifoBmp.Name(), MakeSocket(dir.File("sock.jpg")),
+                               MakeDeviceLink(dir.File("big.bmp")), dir.File("folder.jpeg")};
+  for (const std::string& f : files) {
+    SCOPED_TRACE(f);
+    TBitmap bmp;
+    PictureInfo info;
+    try {
+      LoadPicture(bmp, info, f);
+      ADD_FAILURE() << "no error";
+    } catch (const TPictureReadError& e) {
+      EXPECT_EQ(std::string(e.what()), "画像ファイル「" + f + "」を読み込めません。\n通常のファイルではありません");
+    }
+    EXPECT_TRUE(bmp.Empty());
+  }
+  EXPECT_EQ(fifoJpg.Waits() + fifoGif.Waits() + fifoBmp.Waits(), 0) << "a load waited for a FIFO's writer";
+}
+
+// One load looks the name up once: the decoder, the EXIF block and the shot date from the file
+// time all come from that one open file.
+TEST_F(LoadTest, ALoadOpensTheFileOnce) {
+  Copy(TestData("exif/gps/DSCN0010.jpg"), dir.File("camera.jpg"));
+  Copy(TestData("gif/giflib/pic/porsche.gif"), dir.File("anim.gif"));
+  Copy(TestData("bmp/g/rgb24.bmp"), dir.File("plain.bmp"));
+  const std::string plain = Plain("plain.jpg");
+  struct Case {
+    const char* name;
+    bool fileTimeDate;
+  } cases[] = {{"camera.jpg", false}, {"plain.jpg", true}, {"anim.gif", true}, {"plain.bmp", true}};
+  OpenCounter opens(dir.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files::SetFileTime(dir.File(c.name), stamp);
+    TBitmap bmp, thumbnail;
+    PictureInfo info;
+    LoadPicture(bmp, info, dir.File(c.name), &thumbnail);
+    EXPECT_GT(bmp.Width(), 0);
+    EXPECT_EQ(info.ShotDate == stampText, c.fileTimeDate) << info.ShotDate;
+    EXPECT_EQ(opens.Count(c.name), 1);
   }
 }
 

@@ -268,6 +268,26 @@ TEST_F(FolderTest, RejectedFilesAreReportedOnceAndNotTriedAgain) {
   EXPECT_EQ(IndexLineCell(list.ThumbIndex()[1]), kThumbFailed);
 }
 
+// FIFOs named like pictures in a listed folder: the timer's slice refuses them at once and says
+// why, and the pictures around them get their thumbnails; a reader waiting in open() for a FIFO's
+// writer would have stopped the list for good.
+TEST_F(FolderTest, AFifoNamedLikeAPictureIsRefusedWithoutWaiting) {
+  WriteSolidBmp(dir.File("a.bmp"), 8, 6, ColourOf(1));
+  WatchedFifo jpg(dir.File("b.jpg")), gif(dir.File("c.gif"));
+  WriteSolidBmp(dir.File("d.bmp"), 8, 6, ColourOf(4));
+  std::vector<std::string> entries;
+  for (const char* name : {"a.bmp", "b.jpg", "c.gif", "d.bmp"}) entries.push_back("@" + dir.File(name));
+  list.SyncThumbIndex(entries);
+  EXPECT_EQ(list.MakeSomeThumbnails(), 4);
+  EXPECT_EQ(jpg.Waits() + gif.Waits(), 0) << "the slice waited for a FIFO's writer";
+  EXPECT_EQ(Cells(list), (std::vector<int>{0, kThumbFailed, kThumbFailed, 1}));
+  ASSERT_EQ(ui.ui.Messages.size(), 1u);
+  for (const char* name : {"b.jpg", "c.gif"})
+    EXPECT_NE(ui.ui.Messages[0].Text.find("画像ファイル「" + dir.File(name) + "」を読み込めません。\n通常のファイルではありません"),
+              std::string::npos)
+        << ui.ui.Messages[0].Text;
+}
+
 TEST_F(FolderTest, SaveThumbSheetWritesTheCellsMadeSoFar) {
   MakePictures(3);
   list.SyncThumbIndex(Entries(3));

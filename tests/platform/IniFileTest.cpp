@@ -124,3 +124,16 @@ TEST(IniFile, AFileThatCannotBeReadIsNotWrittenOver) {
   EXPECT_THROW(ini.UpdateFile(), std::runtime_error);
   EXPECT_EQ(std::filesystem::file_size(name), std::uintmax_t(20) << 20);
 }
+
+// A FIFO under the settings file's name: read at once as a file that cannot be read (an open
+// without O_NONBLOCK would wait for a writer for good), so it is not written over either.
+TEST(IniFile, AFifoIsReadWithoutWaitingAndNotWrittenOver) {
+  TempDir dir;
+  WatchedFifo fifo(dir.File("a.ini"));
+  TMemIniFile ini(fifo.Name());
+  EXPECT_EQ(fifo.Waits(), 0);
+  EXPECT_EQ(ini.ReadString("S", "K", "default"), "default");
+  ini.WriteString("S", "K", "v");
+  EXPECT_THROW(ini.UpdateFile(), std::runtime_error);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo.Name()));
+}

@@ -1,13 +1,19 @@
 #include "support/TestFiles.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <grp.h>
@@ -73,30 +79,130 @@ void SmallDisk::Fill() {
   close(fd);
 }
 
-RenameCounter::RenameCounter(const std::string& folder) {
-  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  // Creations are watched too: the kernel merges an event into an equal one just before it, and
-  // the temporary file made before each rename keeps two renames apart.
-  if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CREATE) < 0)
-    throw std::runtime_error("cannot watch " + folder);
+namespace {
+
+// An inotify descriptor watching folder for mask.
+int WatchFolder(const std::string& folder, uint32_t mask) {
+  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0 || inotify_add_watch(fd, folder.c_str(), mask) < 0) throw std::runtime_error("cannot watch " + folder);
+  return fd;
 }
 
-RenameCounter::~RenameCounter() {
-  if (fd_ >= 0) close(fd_);
-}
-
-int RenameCounter::Count(const std::string& name) {
+// Adds the names of the pending events that carry one of the bits of mask to seen, and returns
+// how often name is among them.
+int CountEvents(int fd, uint32_t mask, std::vector<std::string>& seen, const std::string& name) {
   alignas(inotify_event) char buf[64 * 1024];
-  for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) {
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
     for (char* p = buf; p < buf + n;) {
       const auto* e = reinterpret_cast<const inotify_event*>(p);
-      if (e->len && (e->mask & IN_MOVED_TO)) seen_.emplace_back(e->name);
+      if (e->len && (e->mask & mask)) seen.emplace_back(e->name);
       p += sizeof(inotify_event) + e->len;
     }
   }
-  int count = 0;
-  for (const std::string& s : seen_) count += s == name;
-  return count;
+  return int(std::count(seen.begin(), seen.end(), name));
+}
+
+}  // namespace
+
+// The kernel merges an event into an equal one just before it: the events between two arrivals
+// (the temporary file's creation) or two opens (the close) keep them apart.
+RenameCounter::RenameCounter(const std::string& folder)
+    : fd_(WatchFolder(folder, IN_MOVED_TO | IN_CREATE | IN_CLOSE_WRITE)) {}
+
+RenameCounter::~RenameCounter() { close(fd_); }
+
+int RenameCounter::Count(const std::string& name) { return CountEvents(fd_, IN_MOVED_TO | IN_CREATE, seen_, name); }
+
+OpenCounter::OpenCounter(const std::string& folder) : fd_(WatchFolder(folder, IN_OPEN | IN_CLOSE)) {}
+
+OpenCounter::~OpenCounter() { close(fd_); }
+
+int OpenCounter::Count(const std::string& name) { return CountEvents(fd_, IN_OPEN, seen_, name); }
+
+std::string MakeFifo(const std::string& name) {
+  if (mkfifo(name.c_str(), 0666) != 0) ADD_FAILURE() << "cannot make the FIFO " << name << ": " << std::strerror(errno);
+  return name;
+}
+
+std::string MakeSocket(const std::string& name) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (name.size() >= sizeof address.sun_path) {
+    ADD_FAILURE() << "too long a name for a socket: " << name;
+    return name;
+  }
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // The file stays when the socket is closed.
+  if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    ADD_FAILURE() << "cannot make the socket " << name << ": " << std::strerror(errno);
+  if (fd >= 0) close(fd);
+  return name;
+}
+
+std::string MakeDeviceLink(const std::string& name) {
+  if (symlink("/dev/zero", name.c_str()) != 0)
+    ADD_FAILURE() << "cannot link " << name << " to /dev/zero: " << std::strerror(errno);
+  return name;
+}
+
+WatchedFifo::WatchedFifo(const std::string& name, int graceMs) : name_(MakeFifo(name)) {
+  thread_ = std::thread([this, graceMs] {
+    const auto start = std::chrono::steady_clock::now();
+    while (!stop_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(graceMs)) continue;
+      // Succeeds only while a reader holds the other end, as one waiting in open() does.
+      const int fd = open(name_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        ++waits_;
+        close(fd);
+      }
+    }
+  });
+}
+
+WatchedFifo::~WatchedFifo() {
+  stop_ = true;
+  thread_.join();
+}
+
+bool RanAsNobody() {
+  if (geteuid() != 0) return false;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) {
+    ADD_FAILURE() << "there is no user nobody to run the test as";
+    return true;
+  }
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(125);
+    // The folders of the test and of this process are root's own.
+    setenv("HOME", "/nonexistent", 1);
+    if (chdir("/") != 0) _exit(124);
+    execl("/proc/self/exe", "test-as-nobody", filter.c_str(), static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  close(out[1]);
+  std::string output;
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) != 0;) {
+    if (n > 0) output.append(buf, std::size_t(n));
+    else if (errno != EINTR) break;
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as the user nobody:\n" << output;
+  // A copy that ran nothing would pass without proving anything.
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  return true;
 }
 
 std::string TestData(const std::string& relative) { return std::string(TESTDATA_PATH) + "/" + relative; }

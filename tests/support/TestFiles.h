@@ -1,8 +1,10 @@
 // Temporary folders, fixture paths and small file helpers for tests.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Before the application object: offscreen Qt unless a display is asked for, a private runtime
@@ -46,20 +48,67 @@ class SmallDisk {
   std::string why_;
 };
 
-// Counts the files renamed into a folder under one name while the object lives (inotify), as a
-// file written through a temporary file arrives: once per complete write.
+// Counts the files that arrive in a folder under one name while the object lives (inotify): a file
+// written through an anonymous or temporary file arrives once per complete write, linked or renamed in.
 class RenameCounter {
  public:
   explicit RenameCounter(const std::string& folder);
   ~RenameCounter();
   RenameCounter(const RenameCounter&) = delete;
   RenameCounter& operator=(const RenameCounter&) = delete;
-  int Count(const std::string& name);  // renames to name seen so far
+  int Count(const std::string& name);  // arrivals under name seen so far
 
  private:
   int fd_ = -1;
   std::vector<std::string> seen_;
 };
+
+// Counts the opens of each file in a folder while the object lives (inotify): how often a reader
+// looked a name up to open it.
+class OpenCounter {
+ public:
+  explicit OpenCounter(const std::string& folder);
+  ~OpenCounter();
+  OpenCounter(const OpenCounter&) = delete;
+  OpenCounter& operator=(const OpenCounter&) = delete;
+  int Count(const std::string& name);  // opens of name seen so far
+
+ private:
+  int fd_ = -1;
+  std::vector<std::string> seen_;
+};
+
+// Names that are no regular file, made where a picture or a text file could be: a FIFO, a bound
+// Unix socket, a symbolic link to the device /dev/zero. Each returns name; the test fails when
+// the file cannot be made.
+std::string MakeFifo(const std::string& name);
+std::string MakeSocket(const std::string& name);
+std::string MakeDeviceLink(const std::string& name);
+
+// A FIFO named like a file, and a guard against a reader that would wait on it for ever: from
+// graceMs on, a helper thread opens it for writing whenever a reader waits in open(), which lets
+// that reader go on (to an empty file), and counts each time. Waits() == 0: no reader waited.
+class WatchedFifo {
+ public:
+  explicit WatchedFifo(const std::string& name, int graceMs = 2000);
+  ~WatchedFifo();
+  WatchedFifo(const WatchedFifo&) = delete;
+  WatchedFifo& operator=(const WatchedFifo&) = delete;
+  const std::string& Name() const { return name_; }
+  int Waits() const { return waits_; }
+
+ private:
+  std::string name_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> waits_{0};
+  std::thread thread_;
+};
+
+// Permission checks mean little to root, who may write any file. As root this runs the current
+// test again in a copy of the test program with the rights of the unprivileged user "nobody",
+// fails the test when the copy fails and returns true (the caller then returns). As anyone else
+// it returns false and the test goes on in this process.
+bool RanAsNobody();
 
 // A file of the test pictures in tests/data (TESTDATA_PATH), e.g. TestData("jpeg/testorig.jpg").
 std::string TestData(const std::string& relative);

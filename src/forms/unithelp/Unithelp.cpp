@@ -17,5 +17,7 @@ TfmHelp::TfmHelp(const std::string& programFile, QWidget* parent) : QDialog(pare
 void TfmHelp::FormCreate(const std::string& programFile) {
   const std::string name = HelpFileName(programFile);
   if (name.empty()) return;
-  if (const auto text = ReadHelpText(name)) Memo1->setPlainText(QString::fromStdString(*text));
+  std::string error;
+  const auto text = ReadHelpText(name, &error);
+  Memo1->setPlainText(QString::fromStdString(text ? *text : HelpReadError(name, error)));
 }

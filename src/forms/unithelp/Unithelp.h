@@ -1,5 +1,5 @@
 // fmHelp: the user guide "Help.txt" shown in a read-only text box. The file is read once, when
-// the window is made; without it the box shows "Memo1".
+// the window is made; without it the box shows "Memo1", and why when it cannot be read.
 #pragma once
 #include <QDialog>
 #include <string>

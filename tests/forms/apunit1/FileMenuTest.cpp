@@ -130,6 +130,22 @@ TEST(FileMenu, AFileThatYieldsNoPictureKeepsTheCurrentOneAndSaysWhy) {
   }
 }
 
+// A FIFO dropped on the window between two pictures: refused at once with the usual message; the
+// drop ends there, as with any picture that cannot be read, and the first picture stays shown.
+TEST(FileMenu, ADroppedFifoIsRefusedWithoutWaiting) {
+  FormEnv env;
+  const std::string a = WriteFlatPicture(env.pictures.File("a.bmp"), clRed, 30, 20);
+  const std::string c = WriteFlatPicture(env.pictures.File("c.bmp"), clBlue, 50, 40);
+  WatchedFifo fifo(env.pictures.File("b.jpg"));
+  auto form = env.Start();
+  Drop(*form, {a, fifo.Name(), c});
+  EXPECT_EQ(fifo.Waits(), 0);
+  ASSERT_EQ(env.ui.Messages.size(), 1u);
+  EXPECT_EQ(env.ui.Messages[0].Text, "画像ファイル「" + fifo.Name() + "」を読み込めません。\n通常のファイルではありません");
+  EXPECT_EQ(form->Work().Names().CurrentFileName, a);
+  EXPECT_EQ(form->Work().Bitmap().Width(), 30);
+}
+
 TEST(FileMenu, SaveOverAsksFirst) {
   FormEnv env;
   const std::string a = MakeBmp(env.pictures.File("a.bmp"), 30, 20, clRed);

@@ -763,6 +763,44 @@ TEST_F(FolderList, TheTimerFillsTheRowsAndASaveRemakesItsRow) {
   EXPECT_EQ(ListPixels().pixelColor(centre), QColor(0, 255, 0));
 }
 
+// A FIFO named like a picture in the listed folder, and a link to a device: the thumbnail timer
+// refuses them at once and says why, the other rows get their thumbnails, and the list stays
+// usable; a click on the FIFO's row says it cannot be read and keeps the picture. A timer slice
+// waiting in open() for the FIFO's writer would have frozen the window for good.
+TEST_F(FolderList, AFifoOrADeviceInTheFolderNeverHoldsTheList) {
+  const std::string a = Picture("a.bmp", clRed, 40, 40);
+  WatchedFifo fifo(Pic("b.jpg"));
+  const std::string device = MakeDeviceLink(Pic("c.bmp"));
+  const std::string d = Picture("d.bmp", clBlue, 40, 40);
+  OpenFromList(a);
+  ASSERT_EQ(Items().size(), 4u);
+  Control<QTimer>(*form, "Timer100")->start();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const std::string& line : form->Thumbs().ThumbIndex())
+          if (IndexLineCell(line) == kNoThumb) return false;
+        return true;
+      },
+      5000));
+  Control<QTimer>(*form, "Timer100")->stop();
+  EXPECT_EQ(fifo.Waits(), 0) << "the timer waited for the FIFO's writer";
+  ASSERT_EQ(env.ui.Messages.size(), 1u);
+  for (const std::string& name : {fifo.Name(), device})
+    EXPECT_NE(env.ui.Messages[0].Text.find("画像ファイル「" + name + "」を読み込めません。\n通常のファイルではありません"),
+              std::string::npos)
+        << env.ui.Messages[0].Text;
+  EXPECT_GE(IndexLineCell(form->Thumbs().ThumbIndex()[3]), 0);
+
+  ClickRow(1);
+  EXPECT_EQ(fifo.Waits(), 0);
+  ASSERT_EQ(env.ui.Messages.size(), 2u);
+  EXPECT_EQ(env.ui.Messages[1].Text, "画像ファイル「" + fifo.Name() + "」を読み込めません。\n通常のファイルではありません");
+  EXPECT_EQ(form->Work().Names().CurrentFileName, a);
+  ClickRow(3);
+  EXPECT_EQ(form->Work().Names().CurrentFileName, d);
+  EXPECT_EQ(ShownColour(), clBlue);
+}
+
 TEST_F(FolderList, ADoubleClickOnTheCaptionBarWritesTheThumbnailSheet) {
   Picture("a.bmp", clRed);
   form->FillFileList(Pic("a.bmp"));

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "FormFixture.h"
@@ -70,6 +71,25 @@ TEST(Startup, ASettingsFileThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
   EXPECT_NE(env.ui.Messages[0].Text.find("設定ファイルを書き込めません"), std::string::npos) << env.ui.Messages[0].Text;
   EXPECT_NE(env.ui.Messages[0].Text.find(ini), std::string::npos) << env.ui.Messages[0].Text;
+  EXPECT_EQ(ReadText(ini), old);
+}
+
+// A settings file its user may not write (chmod 444, as a normal user, in a folder the user may
+// write): renaming over it would need no right to write it, but the close says it cannot write
+// the file and keeps it.
+TEST(Startup, ASettingsFileTheUserMayNotWriteIsReportedAndKept) {
+  if (RanAsNobody()) return;
+  FormEnv env;
+  env.Start()->close();
+  const std::string ini = env.SettingsFor("kestrelframe");
+  ASSERT_EQ(chmod(ini.c_str(), 0444), 0);
+  const std::string old = ReadText(ini);
+  auto form = env.Start();
+  ChangeCut(*form, [](TCutSettings& cut) { cut.DstWidth = 640; });
+  form->close();
+  ASSERT_EQ(env.ui.Messages.size(), 1u);
+  EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
+  EXPECT_EQ(env.ui.Messages[0].Text, "設定ファイルを書き込めません: " + ini + ": 書き込みが許可されていないファイルです");
   EXPECT_EQ(ReadText(ini), old);
 }
 
@@ -193,6 +213,24 @@ TEST(Startup, AnUnreadablePictureIsReportedAndForgotten) {
   EXPECT_NE(env.ui.Messages[0].Text.find(broken), std::string::npos) << env.ui.Messages[0].Text;
   EXPECT_EQ(form->Work().Names().CurrentFileName, "");
   EXPECT_EQ(form->Work().Bitmap().Width(), 420);
+}
+
+// A FIFO or a device on the command line: refused at once with the usual message, the start
+// picture stays; opening the FIFO the usual way would have held the start for good.
+TEST(Startup, AFifoOrADeviceOnTheCommandLineIsRefusedWithoutWaiting) {
+  FormEnv env;
+  WatchedFifo fifo(env.pictures.File("pipe.jpg"));
+  for (const std::string& file : {fifo.Name(), MakeDeviceLink(env.pictures.File("big.bmp"))}) {
+    SCOPED_TRACE(file);
+    env.ui.Messages.clear();
+    auto form = env.Start({file});
+    ASSERT_EQ(env.ui.Messages.size(), 1u);
+    EXPECT_EQ(env.ui.Messages[0].Kind, mtError);
+    EXPECT_EQ(env.ui.Messages[0].Text, "画像ファイル「" + file + "」を読み込めません。\n通常のファイルではありません");
+    EXPECT_EQ(form->Work().Names().CurrentFileName, "");
+    EXPECT_EQ(form->Work().Bitmap().Width(), 420);
+  }
+  EXPECT_EQ(fifo.Waits(), 0);
 }
 
 TEST(Startup, APictureTheCodecRejectsIsReportedInJapaneseNamingTheFile) {

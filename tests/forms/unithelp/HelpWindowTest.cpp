@@ -1,4 +1,4 @@
-// The help window: the guide read once at creation, "Memo1" without it.
+// The help window: the guide read once at creation, "Memo1" without it, the reason when it cannot be read.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -47,4 +47,15 @@ TEST(HelpWindow, AnInstalledProgramFindsTheGuideInItsShareFolder) {
   WriteText(prefix.File("share/kestrelframe/Help.txt"), "installed guide\n");
   TfmHelp fmHelp(prefix.File("bin/kestrelframe"));
   EXPECT_EQ(fmHelp.Memo1->toPlainText().toStdString(), "installed guide\n");
+}
+
+// A FIFO named Help.txt beside the program: the window is made at once and says why it shows no
+// guide; opening the FIFO the usual way would have held the program's start for good.
+TEST(HelpWindow, AFifoNamedHelpTxtIsRefusedWithoutWaiting) {
+  TempDir programDir;
+  WatchedFifo fifo(programDir.File("Help.txt"));
+  TfmHelp fmHelp(programDir.File("kestrelframe"));
+  EXPECT_EQ(fifo.Waits(), 0);
+  EXPECT_EQ(fmHelp.Memo1->toPlainText().toStdString(),
+            "ヘルプファイル「" + fifo.Name() + "」を読み込めません。\n通常のファイルではありません");
 }

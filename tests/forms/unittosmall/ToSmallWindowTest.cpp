@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "forms/unittosmall/Unittosmall.h"
 #include "imgtools/Imgtools.h"
@@ -190,6 +191,25 @@ TEST_F(ToSmallWindow, ACorruptJpegIsReportedAndTheWindowClosesWithOk) {
       << scripted.ui.Messages[0].Text;
   EXPECT_EQ(SizeOf(a).Width, 1600);
   EXPECT_EQ(SizeOf(c).Width, 2000);
+}
+
+// A read-only JPEG (chmod 444, as a normal user) among the files: the run shows it, leaves it as
+// it is without a word, reduces the others and closes with OK.
+TEST_F(ToSmallWindow, AReadOnlyJpegIsLeftAsItIs) {
+  if (RanAsNobody()) return;
+  const std::string locked = MakePicture("locked.jpg", 2000, 1000), open = MakePicture("open.jpg", 2000, 1000);
+  ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+  const auto before = ReadAll(locked);
+  entries = {"@" + locked, "@" + open};
+  const int result = ShowWith([&](QDialog& d) {
+    form.RadioButton3->setChecked(true);
+    QTest::mouseClick(form.BitBtnOK, Qt::LeftButton);
+    return d.result();
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_TRUE(scripted.ui.Messages.empty());
+  EXPECT_EQ(ReadAll(locked), before);
+  EXPECT_EQ(SizeOf(open).Width, 800);
 }
 
 TEST_F(ToSmallWindow, ThreeDroppedFilesAreReducedAndTheWindowStaysOpenRunning) {

@@ -16,8 +16,8 @@ std::string HelpFileName(const std::string& programFile) {
   return {};
 }
 
-std::optional<std::string> ReadHelpText(const std::string& fileName) {
-  const auto bytes = files::ReadFileBytes(fileName, kMaxHelpBytes);
+std::optional<std::string> ReadHelpText(const std::string& fileName, std::string* error) {
+  const auto bytes = files::ReadFileBytes(fileName, kMaxHelpBytes, error);
   if (!bytes) return std::nullopt;
   const QByteArray raw(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -30,4 +30,8 @@ std::optional<std::string> ReadHelpText(const std::string& fileName) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QChar('\r'), QChar('\n'));
   return text.toStdString();
+}
+
+std::string HelpReadError(const std::string& fileName, const std::string& reason) {
+  return "ヘルプファイル「" + fileName + "」を読み込めません。\n" + reason;
 }

@@ -27,17 +27,23 @@ bool SameFile(const std::string& a, const std::string& b) {
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// One entry's picture as LoadPicture gives it, or the error it raised.
+// One entry's picture as LoadPicture gives it, whether this user may write its file, or the
+// error it raised. A folder entry loads no picture.
 struct TLoaded {
   TBitmap Bitmap;
   PictureInfo Info;
+  bool Writable = false;
   std::exception_ptr Error;
 };
 
-void Load(TLoaded& loaded, const std::string& path) {
+void Load(TLoaded& loaded, const std::string& entry) {
   loaded.Error = nullptr;
+  loaded.Bitmap.SetSize(0, 0);
+  if (!entry.empty() && entry[0] == '#') return;
   try {
-    LoadPicture(loaded.Bitmap, loaded.Info, path);
+    TPictureFile file(PathOf(entry));
+    DecodePicture(loaded.Bitmap, loaded.Info, file);
+    loaded.Writable = file.Writable();
   } catch (...) {
     loaded.Error = std::current_exception();
   }
@@ -70,14 +76,14 @@ bool TToSmallRun::Run(const std::vector<std::string>& entries, const ToSmallOpti
     if (ahead.Index == i)
       ahead.Wait();
     else
-      Load(current, path);
+      Load(current, entries[i]);
     if (current.Error) std::rethrow_exception(current.Error);
     // The next picture is decoded on the second core while this one is stamped, scaled and
     // written; only reading is done ahead, so the files, the steps and Abort stay in list order.
     // The same file again is read only once this one is written.
     if (i + 1 < entries.size() && !SameFile(path, PathOf(entries[i + 1]))) {
       ahead.Index = i + 1;
-      ahead.Thread = std::thread(Load, std::ref(loaded[(i + 1) % 2]), PathOf(entries[i + 1]));
+      ahead.Thread = std::thread(Load, std::ref(loaded[(i + 1) % 2]), entries[i + 1]);
     }
 
     TBitmap& source = current.Bitmap;
@@ -93,6 +99,9 @@ bool TToSmallRun::Run(const std::vector<std::string>& entries, const ToSmallOpti
     ResampleWhole(preview, FitLongerSide(W, H, kToSmallPreviewSide), source);
     if (Preview) Preview(preview);
 
+    // A JPEG this user may not write is left as it is, without a word; a BMP or GIF is refused by
+    // the writer, which ends the run with the reason.
+    if (!current.Writable && PictureFormatOf(path) == PictureFormat::Jpeg) continue;
     if (L < W || L < H) {
       ResampleWhole(target, FitLongerSide(W, H, L), source);
       SavePicture(target, Info, path);

@@ -36,8 +36,10 @@ class TToSmallRun {
   // larger than the limit is scaled so that its longer side is the limit and saved over its file
   // (same format, a JPEG with the program's EXIF block and the file time from its shot date); with
   // the date stamp on, a picture within the limit is saved stamped at full size; otherwise the file
-  // is not touched. True when every entry was done, false when Step stopped the run. A picture the
-  // codec rejects or a file that cannot be written throws; every file before it stays written.
+  // is not touched. A JPEG this user may not write is shown but not written. True when every entry
+  // was done, false when Step stopped the run. A picture the codec rejects or a file that cannot be
+  // written (a BMP or GIF this user may not write among them) throws; every file before it stays
+  // written.
   bool Run(const std::vector<std::string>& entries, const ToSmallOptions& options);
 
   // The record of the picture being processed.

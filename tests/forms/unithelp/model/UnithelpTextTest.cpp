@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringEncoder>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "forms/unithelp/model/UnithelpText.h"
@@ -35,4 +37,21 @@ TEST(HelpText, Utf8OrElseShiftJis) {
 
   EXPECT_EQ(ReadHelpText(dir.File("missing.txt")), std::nullopt);
   EXPECT_EQ(ReadHelpText(dir.Path()), std::nullopt);
+}
+
+// A FIFO, socket or device named Help.txt is refused at once, with the reason; a reader waiting
+// in open() for a FIFO's writer would hold the program's start for good.
+TEST(HelpText, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  TempDir dir;
+  WatchedFifo fifo(dir.File("Help.txt"));
+  for (const std::string& name : {fifo.Name(), MakeSocket(dir.File("s.txt")), MakeDeviceLink(dir.File("d.txt"))}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_EQ(ReadHelpText(name, &error), std::nullopt);
+    EXPECT_EQ(error, "通常のファイルではありません");
+  }
+  EXPECT_EQ(fifo.Waits(), 0);
+  std::string error;
+  EXPECT_EQ(ReadHelpText(dir.File("missing.txt"), &error), std::nullopt);
+  EXPECT_EQ(error, std::strerror(ENOENT));
 }

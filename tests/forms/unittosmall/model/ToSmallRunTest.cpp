@@ -254,6 +254,54 @@ TEST_F(ToSmallRunTest, ACorruptJpegEndsTheRunAndKeepsTheFilesBeforeAndAfter) {
   EXPECT_EQ(ReadAll(c), cBefore);
 }
 
+// Renaming over a file needs no right to write it: the run must look first. A JPEG its user may
+// not write (chmod 444) is shown, left as it is without a word, and the run goes on; a BMP the
+// same way ends the run with the writer's reason, and the files after it stay untouched.
+TEST_F(ToSmallRunTest, AFileTheUserMayNotWriteIsNotReplaced) {
+  if (RanAsNobody()) return;
+  const std::string locked = MakePicture("locked.jpg", 2000, 1000), open = MakePicture("open.jpg", 2000, 1000);
+  const std::string lockedBmp = MakePicture("locked.bmp", 2000, 1000), after = MakePicture("after.bmp", 2000, 1000);
+  for (const std::string& f : {locked, lockedBmp}) ASSERT_EQ(chmod(f.c_str(), 0444), 0);
+  const auto jpegBefore = ReadAll(locked), bmpBefore = ReadAll(lockedBmp), afterBefore = ReadAll(after);
+
+  ASSERT_TRUE(Run({"@" + locked, "@" + open}, {800, true, false}));
+  EXPECT_EQ(previews.size(), 2u) << "the read-only picture is shown all the same";
+  EXPECT_EQ(ReadAll(locked), jpegBefore);
+  TBitmap back;
+  PictureInfo info;
+  LoadPicture(back, info, open);
+  EXPECT_EQ(back.Width(), 800);
+
+  try {
+    Run({"@" + lockedBmp, "@" + after}, {800, false, false});
+    ADD_FAILURE() << "the read-only BMP was not reported";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(lockedBmp + ": 書き込みが許可されていないファイルです"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(ReadAll(lockedBmp), bmpBefore);
+  EXPECT_EQ(ReadAll(after), afterBefore);
+  EXPECT_EQ(FileNamesIn(dir.Path()), (std::vector<std::string>{"after.bmp", "locked.bmp", "locked.jpg", "open.jpg"}));
+}
+
+// A FIFO named like a picture ends the run with the usual message at once, instead of holding it
+// in open() for good; the pictures before it are done.
+TEST_F(ToSmallRunTest, AFifoNamedLikeAPictureEndsTheRunWithoutWaiting) {
+  const std::string a = MakePicture("a.jpg", 1000, 800);
+  WatchedFifo fifo(dir.File("b.jpg"));
+  try {
+    Run({"@" + a, "@" + fifo.Name()}, {500, false, false});
+    ADD_FAILURE() << "the FIFO was not reported";
+  } catch (const TPictureReadError& e) {
+    EXPECT_EQ(std::string(e.what()), "画像ファイル「" + fifo.Name() + "」を読み込めません。\n通常のファイルではありません");
+  }
+  EXPECT_EQ(fifo.Waits(), 0);
+  TBitmap back;
+  PictureInfo info;
+  LoadPicture(back, info, a);
+  EXPECT_EQ(back.Width(), 500);
+}
+
 TEST_F(ToSmallRunTest, AFileListedTwiceIsReadAgainAfterItsFirstWrite) {
   // Stamped and reduced once, then stamped again on the reduced picture: the second pass must
   // see the first one's file, also when the second entry is a link to it.
