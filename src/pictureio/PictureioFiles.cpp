@@ -93,7 +93,7 @@ void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName, T
   DecodePicture(bmp, info, file, thumbnail);
 }
 
-void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap* thumbnail) {
+void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap* thumbnail, TReducedDecode* reduce) {
   const std::string& fileName = file.Name();
   info = PictureInfo{};
   bmp.SetSize(0, 0);
@@ -110,7 +110,9 @@ void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap*
           const std::vector<uint8_t>& bytes = file.Bytes();
           TJPEGImage jpeg;
           jpeg.LoadFromMemory(bytes.data(), bytes.size());
-          jpeg.AssignTo(bmp, pf32bit);
+          const int reduction = reduce ? jpeg.ReductionFor(reduce->MinWidth, reduce->MinHeight) : 1;
+          jpeg.AssignTo(bmp, pf32bit, reduction);
+          if (reduce) *reduce = {reduce->MinWidth, reduce->MinHeight, jpeg.Width(), jpeg.Height(), reduction};
           ReadExifInfo(info, file, thumbnail);
         }
         break;
@@ -135,6 +137,7 @@ void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap*
   if (info.ShotDate[0] == 0 && file.Ok() && file.Writable())
     SetText(info.ShotDate, FileTimeShotDate(TDateTime::FromTimeT(file.Stat().st_mtim.tv_sec)));
   bmp.SetPixelFormat(pf32bit);
+  if (reduce && reduce->Reduction == 1) *reduce = {reduce->MinWidth, reduce->MinHeight, bmp.Width(), bmp.Height(), 1};
 }
 
 void SavePicture(const TBitmap& bmp, const PictureInfo& info, const std::string& fileName) {
