@@ -1,0 +1,148 @@
+#include "forms/apunit1/model/ApUnit1PictureLoad.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <utility>
+
+#include "pictureio/Pictureio.h"
+#include "platform/Files.h"
+
+namespace {
+
+// A test holds the full decodes back while the file this names exists, to see the first look.
+void WaitWhileHeld() {
+  const char* hold = std::getenv("KESTREL_HOLD_FULL_DECODE");
+  if (!hold || !*hold) return;
+  while (files::FileExists(hold)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+}  // namespace
+
+TFileIdentity TFileIdentity::Of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
+std::optional<TFileIdentity> TFileIdentity::Now(const std::string& name) {
+  struct stat st {};
+  if (stat(name.c_str(), &st) != 0) return std::nullopt;
+  return Of(st);
+}
+
+bool TFileIdentity::operator==(const TFileIdentity& o) const {
+  return Device == o.Device && Inode == o.Inode && Size == o.Size && Modified.tv_sec == o.Modified.tv_sec &&
+         Modified.tv_nsec == o.Modified.tv_nsec;
+}
+
+TPictureLoad::TPictureLoad(const std::string& fileName, int viewW, int viewH, std::function<void()> fullIn)
+    : name_(fileName), done_(std::make_shared<std::atomic<bool>>(false)) {
+  auto file = std::make_shared<TPictureFile>(fileName);
+  TReducedDecode reduce{.MinWidth = std::max(viewW, 1), .MinHeight = std::max(viewH, 1)};
+  DecodePicture(look_, info_, *file, nullptr, &reduce);
+  width_ = reduce.FullWidth;
+  height_ = reduce.FullHeight;
+  reduction_ = reduce.Reduction;
+  if (look_.Empty() || reduction_ == 1) {
+    full_.Bitmap.Assign(look_);
+    full_.Info = info_;
+    done_->store(true);
+    return;
+  }
+  // The thread decodes from the bytes read already, through the same loader as the first look.
+  worker_ = std::thread([this, file, fullIn = std::move(fullIn)] {
+    try {
+      WaitWhileHeld();
+      DecodePicture(full_.Bitmap, full_.Info, *file);
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+    done_->store(true);
+    if (fullIn) fullIn();
+  });
+}
+
+TPictureLoad::~TPictureLoad() {
+  if (worker_.joinable()) worker_.join();
+}
+
+TLoadedPicture TPictureLoad::Settle() {
+  if (worker_.joinable()) worker_.join();
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return std::move(full_);
+}
+
+struct TReadAhead::Job {
+  std::string Name;
+  std::atomic<bool> Dropped{false};
+  std::atomic<bool> Done{false};
+  std::optional<TLoadedPicture> Picture;
+  std::optional<TFileIdentity> Identity;  // the file the decode read
+};
+
+TReadAhead::TReadAhead() : oneAtATime_(std::make_shared<std::mutex>()) {}
+
+TReadAhead::~TReadAhead() {
+  for (auto& [job, thread] : threads_) thread.join();
+}
+
+void TReadAhead::Start(const std::string& fileName) {
+  Drop();
+  if (fileName.empty() || files::BeingWritten(fileName)) return;
+  job_ = std::make_shared<Job>();
+  job_->Name = fileName;
+  threads_.emplace_back(job_, std::thread([job = job_, busy = oneAtATime_] {
+                          const std::lock_guard lock(*busy);
+                          // A job dropped while it waited for the one before is not begun.
+                          if (!job->Dropped.load()) {
+                            try {
+                              TPictureFile file(job->Name);
+                              TLoadedPicture p;
+                              DecodePicture(p.Bitmap, p.Info, file);
+                              if (file.Ok() && !p.Bitmap.Empty()) {
+                                job->Identity = TFileIdentity::Of(file.Stat());
+                                job->Picture = std::move(p);
+                              }
+                            } catch (...) {
+                              // Decoded anew when asked for, which tells the user why it fails.
+                            }
+                          }
+                          if (job->Dropped.load()) job->Picture.reset();
+                          job->Done.store(true);
+                        }));
+}
+
+void TReadAhead::Drop() {
+  if (job_) job_->Dropped.store(true);
+  job_.reset();
+  ReapFinished();
+}
+
+const std::string& TReadAhead::FileName() const {
+  static const std::string none;
+  return job_ ? job_->Name : none;
+}
+
+bool TReadAhead::Ready() const { return job_ && job_->Done.load(); }
+
+std::optional<TLoadedPicture> TReadAhead::Take(const std::string& fileName) {
+  if (!job_ || job_->Name != fileName) return std::nullopt;
+  const std::shared_ptr<Job> job = std::exchange(job_, nullptr);
+  for (auto it = threads_.begin(); it != threads_.end(); ++it)
+    if (it->first == job) {
+      it->second.join();
+      threads_.erase(it);
+      break;
+    }
+  if (!job->Picture || files::BeingWritten(fileName) || TFileIdentity::Now(fileName) != job->Identity)
+    return std::nullopt;
+  return std::move(job->Picture);
+}
+
+void TReadAhead::ReapFinished() {
+  for (auto it = threads_.begin(); it != threads_.end();) {
+    if (it->first->Done.load()) {
+      it->second.join();
+      it = threads_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
