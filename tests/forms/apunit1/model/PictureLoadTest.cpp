@@ -28,13 +28,6 @@ std::string WriteJpeg(const std::string& name, int w, int h, uint32_t (*f)(int, 
   return name;
 }
 
-bool SamePixels(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Width()) * 4) != 0) return false;
-  return true;
-}
-
 TBitmap Loaded(const std::string& name) {
   TBitmap b;
   PictureInfo info;
@@ -59,7 +52,7 @@ TEST(PictureLoad, AFirstLookFillsTheViewAndTheFullPictureComesFromItsThread) {
   } cases[] = {
       {"a.jpg", 40, 20, 51, 26, true},      // 1/8 still covers the view
       {"a.jpg", 60, 20, 101, 51, true},     // 1/4
-      {"a.jpg", 201, 30, 401, 203, false},  // even 1/2 would leave the view wider: the whole picture
+      {"a.jpg", 202, 30, 401, 203, false},  // even 1/2 would leave the view wider: the whole picture
       {"a.bmp", 10, 10, 401, 203, false},   // only a JPEG has a reduced decode
   };
   {
@@ -84,10 +77,10 @@ TEST(PictureLoad, AFirstLookFillsTheViewAndTheFullPictureComesFromItsThread) {
     EXPECT_EQ(load.Reduced(), c.reduced);
     const TLoadedPicture full = load.Settle();
     EXPECT_TRUE(load.Full());
+    EXPECT_EQ(opens.Count(c.file), 1);  // first look and full picture from one open
     EXPECT_TRUE(SamePixels(full.Bitmap, Loaded(dir.File(c.file))));
     EXPECT_EQ(fullIn.load(), c.reduced ? 1 : 0);
     if (c.reduced) EXPECT_TRUE(onOtherThread.load());
-    EXPECT_EQ(opens.Count(c.file), 1);  // first look and full picture from one open
   }
 }
 
