@@ -37,25 +37,29 @@ void TForm1::TakePicture(TLoadedPicture picture, const std::string& name, TTakeW
 
 bool TForm1::OpenPicture(const std::string& name, TTakeWay way) {
   Work();  // the picture before, whole: a list click keeps it one step back
-  if (std::optional<TLoadedPicture> ahead = d->ReadAhead.Take(name)) {
-    TakePicture(std::move(*ahead), name, way);
-    StartReadAhead();
-    return true;
-  }
-  d->ReadAhead.Drop();  // its memory goes before the new picture's comes
-  // Before the window is shown its view has no size yet: the screen bounds it.
-  const QSize view = isVisible() ? d->PaintBox1->size() : screen()->availableGeometry().size();
-  const qreal dpr = devicePixelRatioF();
   const uint64_t serial = ++d->LoadingSerial;
-  auto load = std::make_unique<TPictureLoad>(name, int(view.width() * dpr), int(view.height() * dpr), [this, serial] {
+  auto decoded = [this, serial] {
     QMetaObject::invokeMethod(
         this, [this, serial] { PictureDecoded(serial); }, Qt::QueuedConnection);
-  });
+  };
+  std::unique_ptr<TPictureLoad> load;
+  std::optional<TLoadedPicture> ahead = d->ReadAhead.Take(name);
+  if (ahead) {
+    // Painted first, taken into the history right after.
+    load = std::make_unique<TPictureLoad>(name, std::move(*ahead));
+    decoded();
+  } else {
+    d->ReadAhead.Drop();  // its memory goes before the new picture's comes
+    // Before the window is shown its view has no size yet: the screen bounds it.
+    const QSize view = isVisible() ? d->PaintBox1->size() : screen()->availableGeometry().size();
+    const qreal dpr = devicePixelRatioF();
+    load = std::make_unique<TPictureLoad>(name, int(view.width() * dpr), int(view.height() * dpr), decoded);
+  }
   if (load->Empty()) {
     TheUi().MessageBox(mtError, mbOK, NoPictureText(name));
     return false;
   }
-  if (!load->Reduced()) {
+  if (!load->Reduced() && !ahead) {
     TakePicture(load->Settle(), name, way);
     StartReadAhead();
     return true;

@@ -171,11 +171,12 @@ TEST_F(FirstLook, PageDownToTheReadAheadPhotoShowsItWithoutADecode) {
   form->Work();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->ReadAheadReady(); }, 10000));
   EXPECT_EQ(form->ReadAheadName(), b);
-  Hold();  // a decode now would leave the first look showing
+  Hold();  // a decode now would leave a reduced first look showing
   form->FileList1KeyDown(Qt::Key_PageDown, {});
-  EXPECT_FALSE(form->Decoding());
-  EXPECT_EQ(form->Work().Names().CurrentFileName, b);
+  // Painted whole at once; taken into the history right after.
   EXPECT_TRUE(SamePixels(form->ShownPixels(), Loaded(b)));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Decoding(); }, 1000));
+  EXPECT_EQ(form->Work().Names().CurrentFileName, b);
   EXPECT_EQ(form->Work().History().Top(), 2);  // a, then b
   Release();
   // Then the next one is read ahead; after Page Up the one before.

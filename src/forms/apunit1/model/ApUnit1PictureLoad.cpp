@@ -1,5 +1,9 @@
 #include "forms/apunit1/model/ApUnit1PictureLoad.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +20,9 @@ void WaitWhileHeld() {
   if (!hold || !*hold) return;
   while (files::FileExists(hold)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
+
+// Decodes behind the window give way to it, on a machine as busy as this one may be.
+void BehindTheWindow() { setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 5); }
 
 }  // namespace
 
@@ -41,13 +48,14 @@ TPictureLoad::TPictureLoad(const std::string& fileName, int viewW, int viewH, st
   height_ = reduce.FullHeight;
   reduction_ = reduce.Reduction;
   if (look_.Empty() || reduction_ == 1) {
-    full_.Bitmap.Assign(look_);
+    full_.Bitmap.Swap(look_);
     full_.Info = info_;
     done_->store(true);
     return;
   }
   // The thread decodes from the bytes read already, through the same loader as the first look.
   worker_ = std::thread([this, file, fullIn = std::move(fullIn)] {
+    BehindTheWindow();
     try {
       WaitWhileHeld();
       DecodePicture(full_.Bitmap, full_.Info, *file);
@@ -58,6 +66,14 @@ TPictureLoad::TPictureLoad(const std::string& fileName, int viewW, int viewH, st
     if (fullIn) fullIn();
   });
 }
+
+TPictureLoad::TPictureLoad(const std::string& fileName, TLoadedPicture picture)
+    : name_(fileName),
+      info_(picture.Info),
+      width_(picture.Bitmap.Width()),
+      height_(picture.Bitmap.Height()),
+      full_(std::move(picture)),
+      done_(std::make_shared<std::atomic<bool>>(true)) {}
 
 TPictureLoad::~TPictureLoad() {
   if (worker_.joinable()) worker_.join();
@@ -89,6 +105,7 @@ void TReadAhead::Start(const std::string& fileName) {
   job_ = std::make_shared<Job>();
   job_->Name = fileName;
   threads_.emplace_back(job_, std::thread([job = job_, busy = oneAtATime_] {
+                          BehindTheWindow();
                           const std::lock_guard lock(*busy);
                           // A job dropped while it waited for the one before is not begun.
                           if (!job->Dropped.load()) {

@@ -37,14 +37,16 @@ class TPictureLoad {
   // Throws TPictureReadError as LoadPicture does. When the look is reduced, the full picture is
   // decoded on a thread of its own and fullIn is called on that thread when it has ended.
   TPictureLoad(const std::string& fileName, int viewW, int viewH, std::function<void()> fullIn = {});
+  // A picture decoded already (read ahead): its own first look, full at once.
+  TPictureLoad(const std::string& fileName, TLoadedPicture picture);
   ~TPictureLoad();  // waits for the decode's thread
   TPictureLoad(const TPictureLoad&) = delete;
   TPictureLoad& operator=(const TPictureLoad&) = delete;
 
   const std::string& FileName() const { return name_; }
-  bool Empty() const { return look_.Empty(); }   // the file holds no picture
-  const TBitmap& Look() const { return look_; }  // the first look, reduced or whole
-  int Width() const { return width_; }           // the full picture's size
+  bool Empty() const { return Look().Empty(); }                             // the file holds no picture
+  const TBitmap& Look() const { return Reduced() ? look_ : full_.Bitmap; }  // reduced or whole; until Settle
+  int Width() const { return width_; }                                      // the full picture's size
   int Height() const { return height_; }
   const PictureInfo& Info() const { return info_; }
   bool Reduced() const { return reduction_ > 1; }
