@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QListWidget>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -68,6 +69,12 @@ bool TForm1::OpenPicture(const std::string& name, TTakeWay way) {
   d->LoadingWay = way;
   d->Loading = std::move(load);
   Show({.Picture = true, .Size = true, .Frame = true, .FileName = true, .History = true, .Info = true});
+  // The paint begins the full decode; a window that paints nothing now (minimised) begins it
+  // here. At start-up the window's first paint follows its showing.
+  if (isVisible())
+    QTimer::singleShot(0, this, [this, serial] {
+      if (d->Loading && d->LoadingSerial == serial) d->Loading->Begin();
+    });
   return true;
 }
 

@@ -51,6 +51,7 @@ void TForm1::PaintBox1Paint() {
   d->PaintBox1->Canvas().Draw(0, 0, d->ViewBitmap);
   d->PaintBox1->SetPicture(picture, v);  // a denser screen shows it at its own pixels
   DrawCutFrame();
+  if (d->Loading) d->Loading->Begin();
   if (d->QuitAfterPaint && !ShownName().empty()) {
     d->QuitAfterPaint = false;
     QTimer::singleShot(0, this, [] {

@@ -53,8 +53,14 @@ TPictureLoad::TPictureLoad(const std::string& fileName, int viewW, int viewH, st
     done_->store(true);
     return;
   }
+  file_ = std::move(file);
+  fullIn_ = std::move(fullIn);
+}
+
+void TPictureLoad::Begin() {
+  if (!file_) return;
   // The thread decodes from the bytes read already, through the same loader as the first look.
-  worker_ = std::thread([this, file, fullIn = std::move(fullIn)] {
+  worker_ = std::thread([this, file = std::exchange(file_, nullptr), fullIn = std::move(fullIn_)] {
     BehindTheWindow();
     try {
       WaitWhileHeld();
@@ -80,6 +86,7 @@ TPictureLoad::~TPictureLoad() {
 }
 
 TLoadedPicture TPictureLoad::Settle() {
+  Begin();
   if (worker_.joinable()) worker_.join();
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   return std::move(full_);

@@ -34,8 +34,8 @@ class TPictureLoad {
  public:
   // Opens fileName once and decodes its first look for a view of viewW × viewH device pixels: a
   // JPEG at the largest reduction that still fills the view, anything else whole.
-  // Throws TPictureReadError as LoadPicture does. When the look is reduced, the full picture is
-  // decoded on a thread of its own and fullIn is called on that thread when it has ended.
+  // Throws TPictureReadError as LoadPicture does. When the look is reduced, Begin decodes the full
+  // picture on a thread of its own and fullIn is called on that thread when it has ended.
   TPictureLoad(const std::string& fileName, int viewW, int viewH, std::function<void()> fullIn = {});
   // A picture decoded already (read ahead): its own first look, full at once.
   TPictureLoad(const std::string& fileName, TLoadedPicture picture);
@@ -50,10 +50,12 @@ class TPictureLoad {
   int Height() const { return height_; }
   const PictureInfo& Info() const { return info_; }
   bool Reduced() const { return reduction_ > 1; }
+  // Starts the full decode (once the first look is painted, so the two do not share the processor).
+  void Begin();
   // The full decode has ended: Settle returns without waiting.
   bool Full() const { return done_->load(); }
-  // Waits for the full decode and hands over the full picture; once. Rethrows the full decode's
-  // failure (a TPictureReadError, e.g. a file cut short that its first look survived).
+  // Waits for the full decode (begun now if it was not) and hands over the full picture; once. Rethrows the full
+  // decode's failure (a TPictureReadError, e.g. a file cut short that its first look survived).
   TLoadedPicture Settle();
 
  private:
@@ -63,6 +65,8 @@ class TPictureLoad {
   int width_ = 0, height_ = 0, reduction_ = 1;
   TLoadedPicture full_;
   std::exception_ptr failure_;
+  std::shared_ptr<TPictureFile> file_;  // until Begin
+  std::function<void()> fullIn_;
   std::shared_ptr<std::atomic<bool>> done_;
   std::thread worker_;
 };

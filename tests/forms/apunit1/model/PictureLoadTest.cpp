@@ -100,6 +100,8 @@ TEST(PictureLoad, DestroyedBeforeItsDecodeEndsItWaitsForIt) {
   std::atomic<bool> ended{false};
   {
     TPictureLoad load(dir.File("big.jpg"), 100, 100, [&] { ended = true; });
+    EXPECT_FALSE(load.Full());  // begun only when asked
+    load.Begin();
   }
   EXPECT_TRUE(ended.load());
 }
