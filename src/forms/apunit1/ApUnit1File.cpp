@@ -116,7 +116,10 @@ void TForm1::StartReadAhead() {
     return;
   const int next = row + d->ReadAheadStep;
   if (next < 0 || std::size_t(next) >= d->Entries.size() || d->Entries[std::size_t(next)].rfind('@', 0) != 0) return;
-  d->ReadAhead.Start(d->Entries[std::size_t(next)].substr(1));
+  // After the history's copies of the pictures are written, which frees them: the picture read
+  // ahead never adds to them.
+  d->ReadAhead.Start(d->Entries[std::size_t(next)].substr(1),
+                     [&history = d->WorkPicture.History()] { history.Flush(); });
 }
 
 std::optional<TLoadedPicture> TForm1::ReadPicture(const std::string& name) {

@@ -106,15 +106,16 @@ TReadAhead::~TReadAhead() {
   for (auto& [job, thread] : threads_) thread.join();
 }
 
-void TReadAhead::Start(const std::string& fileName) {
+void TReadAhead::Start(const std::string& fileName, std::function<void()> before) {
   Drop();
   if (fileName.empty() || files::BeingWritten(fileName)) return;
   job_ = std::make_shared<Job>();
   job_->Name = fileName;
-  threads_.emplace_back(job_, std::thread([job = job_, busy = oneAtATime_] {
+  threads_.emplace_back(job_, std::thread([job = job_, busy = oneAtATime_, before = std::move(before)] {
                           BehindTheWindow();
                           const std::lock_guard lock(*busy);
                           // A job dropped while it waited for the one before is not begun.
+                          if (before && !job->Dropped.load()) before();
                           if (!job->Dropped.load()) {
                             try {
                               TPictureFile file(job->Name);

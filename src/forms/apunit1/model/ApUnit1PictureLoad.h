@@ -80,8 +80,9 @@ class TReadAhead {
   TReadAhead& operator=(const TReadAhead&) = delete;
 
   // Drops the picture read ahead and starts decoding fileName; nothing for a file this program is
-  // writing (files::BeingWritten). Decodes run one after another, never two at once.
-  void Start(const std::string& fileName);
+  // writing (files::BeingWritten). Decodes run one after another, never two at once; each first
+  // runs before on its thread (e.g. to wait until other copies of pictures are gone).
+  void Start(const std::string& fileName, std::function<void()> before = {});
   // Forgets the picture read ahead (a decode under way ends on its own and is thrown away).
   void Drop();
   // The file being read ahead, or read; empty when none.

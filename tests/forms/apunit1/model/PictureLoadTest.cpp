@@ -113,8 +113,11 @@ TEST(ReadAhead, HandsOverThePictureItDecodedOnceAndOnlyForItsName) {
   ahead.Start(a);
   EXPECT_EQ(ahead.FileName(), a);
   EXPECT_FALSE(ahead.Take(b));  // another picture is asked for: this one is decoded anew
-  ahead.Start(a);
+  std::atomic<bool> beforeOnItsThread{false};
+  const std::thread::id here = std::this_thread::get_id();
+  ahead.Start(a, [&] { beforeOnItsThread = std::this_thread::get_id() != here; });
   WaitUntil([&] { return ahead.Ready(); });
+  EXPECT_TRUE(beforeOnItsThread.load());
   std::optional<TLoadedPicture> p = ahead.Take(a);
   ASSERT_TRUE(p);
   EXPECT_TRUE(SamePixels(p->Bitmap, Loaded(a)));
