@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/model/ApUnit1PictureLoad.h"
 #include "imgtools/Imgtools.h"
 #include "pictureio/Pictureio.h"
 #include "platform/BmpCodec.h"
@@ -153,6 +154,16 @@ void BM_Decode24MpPhoto(benchmark::State& state) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
 }
 
+// The first look alone, for the view of the bench's window, with no full decode.
+void BM_FirstLook24MpPhoto(benchmark::State& state) {
+  const TRect v = form->View().ViewRect;
+  for (auto _ : state) {
+    TPictureLoad look(Photos()[1], v.Width(), v.Height());
+    benchmark::DoNotOptimize(look.Look().ScanLine(0));
+    state.counters["LookWidth"] = look.Look().Width();
+  }
+}
+
 QListWidget* List() { return form->findChild<QListWidget*>("FileList1"); }
 
 // Opens the photo of row as a click does, whole, and waits for what it reads ahead.
@@ -263,6 +274,7 @@ void BM_FillFileList10000(benchmark::State& state) {
 KF_BENCH(BM_FillFileList10000);
 KF_BENCH(BM_Decode24MpPhoto)->Iterations(10);
 KF_BENCH(BM_PageDownTo24MpPhoto)->Iterations(10);
+KF_BENCH(BM_FirstLook24MpPhoto)->Iterations(10);
 KF_BENCH(BM_FirstPaintAfterPageDown)->Iterations(10);
 KF_BENCH(BM_PageDownToReadAhead)->Iterations(10);
 KF_BENCH(BM_Memcpy);
