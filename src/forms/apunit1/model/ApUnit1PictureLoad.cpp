@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
+#include "platform/PictureFault.h"
 
 namespace {
 
@@ -65,6 +67,9 @@ void TPictureLoad::Begin() {
     try {
       WaitWhileHeld();
       DecodePicture(full_.Bitmap, full_.Info, *file);
+    } catch (const std::bad_alloc&) {
+      // The first look fitted, the full picture does not: said as a picture that cannot be read.
+      failure_ = std::make_exception_ptr(TPictureReadError(name_, PictureFaultText(TPictureFault::Memory, "JPEG", "")));
     } catch (...) {
       failure_ = std::current_exception();
     }

@@ -2,11 +2,15 @@
 // picture of the folder list read ahead: what each hands over, when the file changed, when this
 // program writes it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "forms/apunit1/model/ApUnit1PictureLoad.h"
@@ -104,6 +108,38 @@ TEST(PictureLoad, DestroyedBeforeItsDecodeEndsItWaitsForIt) {
     load.Begin();
   }
   EXPECT_TRUE(ended.load());
+}
+
+// In an address space bounded to what the process holds plus room for a first look, the file, a
+// thread's stack and its malloc arena, not for the 96 MB of pixels of a 6000 × 4000 photo: 0 when
+// Settle throws a TPictureReadError naming the file and the lack of memory.
+int SettleWithoutRoom(const std::string& name) {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (88u << 20);
+  const rlimit limit{bytes, bytes};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return 1;
+  TPictureLoad load(name, 100, 100);
+  if (!load.Reduced()) return 2;
+  try {
+    load.Settle();
+  } catch (const TPictureReadError& e) {
+    const std::string what = e.what();
+    return what.find("メモリーが足りません") != std::string::npos && what.find("big.jpg") != std::string::npos ? 0 : 3;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 4;
+  }
+  return 5;
+}
+
+// A photo whose first look fits in memory but whose full picture does not is a picture that
+// cannot be read, said in a sentence, not a bare allocation failure.
+TEST(PictureLoad, AFullPictureWithoutMemoryIsAPictureThatCannotBeRead) {
+  TempDir dir;
+  WriteJpeg(dir.File("big.jpg"), 6000, 4000);
+  EXPECT_EXIT(std::_Exit(SettleWithoutRoom(dir.File("big.jpg"))), testing::ExitedWithCode(0), "");
 }
 
 TEST(ReadAhead, HandsOverThePictureItDecodedOnceAndOnlyForItsName) {
