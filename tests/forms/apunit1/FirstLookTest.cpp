@@ -6,9 +6,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "FormFixture.h"
@@ -163,6 +167,40 @@ TEST_F(FirstLook, ACommandBeforeTheFullDecodeEndsActsOnTheFullPicture) {
     EXPECT_FALSE(form->Decoding());
     c.check(*this, *form);
   }
+}
+
+// In an address space bounded to what the process holds plus room for a first look, a thread and
+// the window's painting, not for the full picture's pixels: a command given while the first look
+// shows tells the user why the photo cannot be read, takes nothing and runs on nothing; the
+// picture before is shown again with its history as it was. 0 when all of that holds.
+int FailedFullDecode(FirstLook& t, const std::string& photo) {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (100u << 20);
+  const rlimit limit{bytes, bytes};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return 1;
+  t.OpenFromList(photo);
+  if (!t.form->Decoding()) return 2;
+  Control<QToolButton>(*t.form, "CmdMonoTone")->click();
+  const std::vector<std::string> said = t.env.ui.MessageTexts();
+  if (said.size() != 1 || said[0].find("メモリーが足りません") == std::string::npos) return 3;
+  if (t.form->Decoding() || t.form->Work().Bitmap().Width() != 64) return 4;
+  if (PixelAt(t.form->Work().Bitmap(), 0, 0) != clYellow || t.form->Work().History().Top() != 1) return 5;
+  if (t.form->windowTitle().toStdString() != Title("")) return 6;
+  return 0;
+}
+
+TEST_F(FirstLook, AFullDecodeThatFailsTakesNothingAndSaysWhy) {
+  const std::string big = Pic("big.jpg");
+  {
+    TBitmap b;
+    MakeFlat(b, 6000, 4000, Grey(128));
+    TJPEGImage jpeg;
+    jpeg.Assign(b);
+    jpeg.SaveToFile(big);
+  }
+  EXPECT_EXIT(std::_Exit(FailedFullDecode(*this, big)), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FirstLook, PageDownToTheReadAheadPhotoShowsItWithoutADecode) {
