@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -169,21 +170,24 @@ TEST_F(FirstLook, ACommandBeforeTheFullDecodeEndsActsOnTheFullPicture) {
   }
 }
 
-// In an address space bounded to what the process holds plus room for a first look, a thread and
-// the window's painting, not for the full picture's pixels: a command given while the first look
-// shows tells the user why the photo cannot be read, takes nothing and runs on nothing; the
-// picture before is shown again with its history as it was. 0 when all of that holds.
+// The first look of photo shown with its full decode held back; then, in an address space bounded
+// to what the process holds and a little room, not enough for the full picture's pixels, a command
+// given: it tells the user why the photo cannot be read, takes nothing and runs on nothing, and the
+// picture before shows again with its history as it was. 0 when all of that holds.
 int FailedFullDecode(FirstLook& t, const std::string& photo) {
+  t.Hold();
+  t.OpenFromList(photo);
+  if (!t.form->Decoding()) return 2;
   std::ifstream statm("/proc/self/statm");
   std::size_t pages = 0;
   statm >> pages;
-  const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (100u << 20);
+  const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (40u << 20);
   const rlimit limit{bytes, bytes};
   if (setrlimit(RLIMIT_AS, &limit) != 0) return 1;
-  t.OpenFromList(photo);
-  if (!t.form->Decoding()) return 2;
+  t.Release();
   Control<QToolButton>(*t.form, "CmdMonoTone")->click();
   const std::vector<std::string> said = t.env.ui.MessageTexts();
+  for (const std::string& m : said) std::fprintf(stderr, "said: %s\n", m.c_str());
   if (said.size() != 1 || said[0].find("メモリーが足りません") == std::string::npos) return 3;
   if (t.form->Decoding() || t.form->Work().Bitmap().Width() != 64) return 4;
   if (PixelAt(t.form->Work().Bitmap(), 0, 0) != clYellow || t.form->Work().History().Top() != 1) return 5;
