@@ -17,13 +17,17 @@
 namespace {
 
 // A test holds the full decodes back while the file this names exists, to see the first look.
-void WaitWhileHeld() {
+// Read on the window's thread: the environment is no thing to read beside a test changing it.
+std::string HoldFile() {
   const char* hold = std::getenv("KESTREL_HOLD_FULL_DECODE");
-  if (!hold || !*hold) return;
-  while (files::FileExists(hold)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return hold ? hold : "";
 }
 
-// Decodes behind the window give way to it, on a machine as busy as this one may be.
+void WaitWhileHeld(const std::string& hold) {
+  while (!hold.empty() && files::FileExists(hold)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// Decodes behind the window give way to it when the processors are busy.
 void BehindTheWindow() { setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 5); }
 
 }  // namespace
@@ -62,10 +66,10 @@ TPictureLoad::TPictureLoad(const std::string& fileName, int viewW, int viewH, st
 void TPictureLoad::Begin() {
   if (!file_) return;
   // The thread decodes from the bytes read already, through the same loader as the first look.
-  worker_ = std::thread([this, file = std::exchange(file_, nullptr), fullIn = std::move(fullIn_)] {
+  worker_ = std::thread([this, file = std::exchange(file_, nullptr), fullIn = std::move(fullIn_), hold = HoldFile()] {
     BehindTheWindow();
     try {
-      WaitWhileHeld();
+      WaitWhileHeld(hold);
       DecodePicture(full_.Bitmap, full_.Info, *file);
     } catch (const std::bad_alloc&) {
       // The first look fitted, the full picture does not: said as a picture that cannot be read.
