@@ -28,8 +28,18 @@ std::string NoPictureText(const std::string& fileName);
 // "画像ファイル「name」を読み込めません。" and the reason or the codec's detail on the next line. The file is opened
 // once.
 void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName, TBitmap* thumbnail = nullptr);
-// The same for a picture file already open: every step works from its bytes and its fstat.
-void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap* thumbnail = nullptr);
+// A first look for a view: a JPEG is decoded at the largest reduction (1/2, 1/4 or 1/8) that still
+// leaves it at least MinWidth × MinHeight; other formats whole. Full{Width,Height} give the
+// picture's own size and Reduction the one used (1 when bmp is the full picture).
+struct TReducedDecode {
+  int MinWidth = 0, MinHeight = 0;
+  int FullWidth = 0, FullHeight = 0;
+  int Reduction = 1;
+};
+// The same for a picture file already open: every step works from its bytes and its fstat. With
+// reduce, a reduced first look as TReducedDecode says.
+void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap* thumbnail = nullptr,
+                   TReducedDecode* reduce = nullptr);
 
 // Writes bmp in the format its extension names (JPEG with the program's EXIF block, GIF on the
 // web palette, PNG as 8-bit RGB at the library's default compression, BMP as 24 bits) through a

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -99,7 +100,7 @@ void LoadPicture(TBitmap& bmp, PictureInfo& info, const std::string& fileName, T
   DecodePicture(bmp, info, file, thumbnail);
 }
 
-void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap* thumbnail) {
+void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap* thumbnail, TReducedDecode* reduce) {
   const std::string& fileName = file.Name();
   info = PictureInfo{};
   bmp.SetSize(0, 0);
@@ -116,11 +117,30 @@ void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap*
           const std::vector<uint8_t>& bytes = file.Bytes();
           TJPEGImage jpeg;
           jpeg.LoadFromMemory(bytes.data(), bytes.size());
-          jpeg.AssignTo(bmp, pf32bit);
-          ReadExifInfo(info, file, thumbnail);
+          PictureInfo exif;
+          std::exception_ptr thumbnailError;
+          try {
+            ReadExifInfo(exif, file, thumbnail);
+          } catch (const TPictureReadError&) {
+            throw;
+          } catch (const std::runtime_error&) {
+            thumbnailError = std::current_exception();  // said after the picture is decoded
+          }
           // Stored turned or mirrored (a phone's photo): every command works on it upright.
-          OrientUpright(bmp, int(info.Orientation));
-          if (thumbnail) OrientUpright(*thumbnail, int(info.Orientation));
+          // Orientations 5 to 8 swap the stored width and height.
+          const int orientation = int(exif.Orientation);
+          const bool across = orientation >= 5;
+          const int reduction = !reduce ? 1
+                                : across ? jpeg.ReductionFor(reduce->MinHeight, reduce->MinWidth)
+                                         : jpeg.ReductionFor(reduce->MinWidth, reduce->MinHeight);
+          jpeg.AssignTo(bmp, pf32bit, reduction);
+          OrientUpright(bmp, orientation);
+          if (thumbnail) OrientUpright(*thumbnail, orientation);
+          if (reduce)
+            *reduce = {reduce->MinWidth, reduce->MinHeight, across ? jpeg.Height() : jpeg.Width(),
+                       across ? jpeg.Width() : jpeg.Height(), reduction};
+          info = exif;
+          if (thumbnailError) std::rethrow_exception(thumbnailError);
         }
         break;
       }
@@ -151,6 +171,7 @@ void DecodePicture(TBitmap& bmp, PictureInfo& info, TPictureFile& file, TBitmap*
   if (info.ShotDate[0] == 0 && file.Ok() && file.Writable())
     SetText(info.ShotDate, FileTimeShotDate(TDateTime::FromTimeT(file.Stat().st_mtim.tv_sec)));
   bmp.SetPixelFormat(pf32bit);
+  if (reduce && reduce->Reduction == 1) *reduce = {reduce->MinWidth, reduce->MinHeight, bmp.Width(), bmp.Height(), 1};
 }
 
 void SavePicture(const TBitmap& bmp, const PictureInfo& info, const std::string& fileName) {

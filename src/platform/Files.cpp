@@ -14,6 +14,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <ctime>
 
 namespace files {
@@ -316,6 +318,18 @@ std::string HiddenName(const std::string& name) {
 
 }  // namespace
 
+namespace {
+// The targets the TAtomicFiles of this process are writing, by absolute name.
+std::mutex writingMutex;
+std::multiset<std::string> writing;
+}  // namespace
+
+bool BeingWritten(const std::string& name) {
+  const std::optional<std::string> target = LinkTarget(name);
+  const std::lock_guard lock(writingMutex);
+  return writing.contains(AbsoluteName(name)) || (target && writing.contains(AbsoluteName(*target)));
+}
+
 TAtomicFile::TAtomicFile(const std::string& name) : name_(name) {
   const std::optional<std::string> target = LinkTarget(name);
   if (!target) {
@@ -323,6 +337,10 @@ TAtomicFile::TAtomicFile(const std::string& name) : name_(name) {
     return;
   }
   target_ = *target;
+  {
+    const std::lock_guard lock(writingMutex);
+    writing.insert(registered_ = AbsoluteName(target_));
+  }
   struct stat st {};
   if (stat(target_.c_str(), &st) == 0) {
     existingMode_ = st.st_mode & 07777;
@@ -355,6 +373,10 @@ TAtomicFile::TAtomicFile(const std::string& name) : name_(name) {
 }
 
 TAtomicFile::~TAtomicFile() {
+  if (!registered_.empty()) {
+    const std::lock_guard lock(writingMutex);
+    writing.erase(writing.find(registered_));
+  }
   if (fd_ >= 0) {
     close(fd_);
     if (!anonymous_) unlink(tmp_.c_str());

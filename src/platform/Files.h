@@ -124,10 +124,14 @@ class TAtomicFile {
   bool Fail(int error, const std::string& why);
   bool Place();
   std::string name_, target_, tmp_, error_;
+  std::string registered_;  // the absolute target name BeingWritten finds
   std::optional<unsigned> existingMode_;
   bool anonymous_ = false;
   int fd_ = -1;
 };
+
+// Whether a TAtomicFile of this process is writing name (or the file its symbolic link names) now.
+bool BeingWritten(const std::string& name);
 
 // Name parts, with '/' as separator: ExtractFilePath keeps the trailing separator,
 // ExtractFileExt includes the dot ("" when there is none).

@@ -240,7 +240,13 @@ void TJPEGImage::LoadFromMemory(const uint8_t* data, std::size_t size) {
   height_ = int(d.Info().image_height);
 }
 
-void TJPEGImage::AssignTo(TBitmap& bmp, TPixelFormat format) const {
+int TJPEGImage::ReductionFor(int minW, int minH) const {
+  for (int reduce : {8, 4, 2})
+    if ((width_ + reduce - 1) / reduce >= minW && (height_ + reduce - 1) / reduce >= minH) return reduce;
+  return 1;
+}
+
+void TJPEGImage::AssignTo(TBitmap& bmp, TPixelFormat format, int reduce) const {
   if (data_.empty()) Fail("no picture", JERR_NO_IMAGE);
   Decompressor d;
   if (!d.ReadHeader(data_.data(), data_.size())) Fail(d.Message(), d.Code());
@@ -260,6 +266,8 @@ void TJPEGImage::AssignTo(TBitmap& bmp, TPixelFormat format) const {
     convert = CmykToBgr;
     scratchBytes = 4;
   }
+  info.scale_num = 1;
+  info.scale_denom = reduce == 2 || reduce == 4 || reduce == 8 ? unsigned(reduce) : 1;
   if (!d.Start(out)) Fail(d.Message(), d.Code());
 
   TBitmap result;

@@ -23,8 +23,11 @@ class TJPEGImage {
   bool Empty() const { return data_.empty(); }
 
   // Decodes the picture into bmp (replaced) in the given format; grey, CMYK and YCCK pictures
-  // become B, G, R. The fourth byte of a 32-bit result is 0.
-  void AssignTo(TBitmap& bmp, TPixelFormat format = pf24bit) const;
+  // become B, G, R. The fourth byte of a 32-bit result is 0. With reduce 2, 4 or 8 the picture is
+  // decoded at that fraction of its size (each side rounded up), for a fraction of the work.
+  void AssignTo(TBitmap& bmp, TPixelFormat format = pf24bit, int reduce = 1) const;
+  // The largest reduction (1, 2, 4 or 8) that leaves the picture at least minW × minH.
+  int ReductionFor(int minW, int minH) const;
 
   // Encodes a 24- or 32-bit bitmap (the fourth byte is ignored) as a baseline JPEG at
   // CompressionQuality.

@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Files.h"
+#include "platform/JpegImage.h"
 #include "support/PictureHelpers.h"
 #include "support/TestFiles.h"
 
@@ -240,6 +242,60 @@ TEST_F(Display, AFileAddressOpensThePictureAndAMissingFileIsSaid) {
     Program program(home, {QString::fromStdString(pictures.File("gone.bmp"))});
     EXPECT_EQ(program.Windows("^Kestrelframe$", true).size(), 1u) << "a missing file is said in a message box";
   }
+}
+
+// A photo of one-pixel black and white squares: its reduced first look is flat grey (each
+// reduced pixel the mean of a block), the full picture drawn into the view stays black and white.
+// The full decode is held back until the grey look was seen on the screen.
+TEST_F(Display, APhotoShowsFromItsReducedLookThenTheFullPictureSwapsIn) {
+  const std::string photo = pictures.File("squares.jpg");
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.SetSize(2800, 2000);
+  for (int y = 0; y < b.Height(); ++y) {
+    uint8_t* p = b.ScanLine(y);
+    for (int x = 0; x < b.Width(); ++x, p += 4) p[kB] = p[kG] = p[kR] = (x + y) % 2 ? 255 : 0;
+  }
+  TJPEGImage jpeg;
+  jpeg.CompressionQuality = 100;
+  jpeg.Assign(b);
+  jpeg.SaveToFile(photo);
+  const std::string hold = pictures.File("hold");
+  WriteText(hold, "");
+  // Of the pixels in the middle of the window: the share that is mid grey and the share that is
+  // near black or white.
+  struct Shares {
+    double grey = 0, blackOrWhite = 0;
+  };
+  auto middle = [](const QImage& shot) {
+    Shares s;
+    int n = 0;
+    for (int y = shot.height() / 2 - 50; y < shot.height() / 2 + 50; ++y)
+      for (int x = shot.width() / 2 - 50; x < shot.width() / 2 + 50; ++x, ++n) {
+        const int v = qGray(shot.pixel(x, y));
+        s.grey += v > 90 && v < 165;
+        s.blackOrWhite += v < 50 || v > 205;
+      }
+    s.grey /= n;
+    s.blackOrWhite /= n;
+    return s;
+  };
+  TempDir home;
+  Program program(home, {QString::fromStdString(photo)}, {QString::fromStdString("KESTREL_HOLD_FULL_DECODE=" + hold)});
+  const std::string main = program.MainWindow();
+  ASSERT_FALSE(main.empty());
+  std::this_thread::sleep_for(1s);
+  const Shares before = middle(Shot(main));
+  EXPECT_GT(before.grey, 0.9) << "the first look is no reduced picture";
+  EXPECT_EQ(WindowName(main), kPrefix + photo);
+  std::filesystem::remove(hold);
+  Shares after;
+  for (int i = 0; i < 100 && after.blackOrWhite < 0.9; ++i) {
+    std::this_thread::sleep_for(100ms);
+    after = middle(Shot(main));
+  }
+  EXPECT_GT(after.blackOrWhite, 0.9) << "the full picture never came";
+  EXPECT_LT(after.grey, 0.1);
 }
 
 TEST_F(Display, AnErrorAtStartUpStandsOverTheSplash) {

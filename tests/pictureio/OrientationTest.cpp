@@ -10,6 +10,7 @@
 #include "jpegexif/Jpegexif.h"
 #include "pictureio/Pictureio.h"
 #include "pictureio/PictureioThumbs.h"
+#include "platform/PictureFile.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -62,6 +63,32 @@ TEST(Orientation, The16TestPicturesLoadUpright) {
       // The pixels as stored, decoded by djpeg (which knows no orientation), are not upright.
       DecodeWithTool(stored, "djpeg -ppm " + Quote(OrientationFile(kind, n)));
       EXPECT_GT(MeanDifference(stored, upright), 1.5 * kSamePicture);
+    }
+  }
+}
+
+// A reduced first look is turned like the full picture, reports the upright full size, and still
+// covers the view it was asked for: for 5 to 8 the stored width is the upright height.
+TEST(Orientation, TheReducedFirstLookIsUprightAndCoversTheView) {
+  for (const char* kind : {"landscape", "portrait"}) {
+    TBitmap upright, uprightLook;
+    PictureInfo info;
+    LoadPicture(upright, info, OrientationFile(kind, 1));
+    TReducedDecode reduce{100, 160};
+    TPictureFile first(OrientationFile(kind, 1));
+    DecodePicture(uprightLook, info, first, nullptr, &reduce);
+    for (int n = 1; n <= 8; ++n) {
+      SCOPED_TRACE(OrientationFile(kind, n));
+      TPictureFile file(OrientationFile(kind, n));
+      TBitmap look;
+      TReducedDecode r{100, 160};
+      DecodePicture(look, info, file, nullptr, &r);
+      EXPECT_GT(r.Reduction, 1);
+      EXPECT_EQ(r.FullWidth, upright.Width());
+      EXPECT_EQ(r.FullHeight, upright.Height());
+      EXPECT_GE(look.Width(), 100);
+      EXPECT_GE(look.Height(), 160);
+      EXPECT_LT(MeanDifference(look, uprightLook), kSamePicture);
     }
   }
 }

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,31 @@ TEST(Files, AtomicFileAppearsOnlyWhenCommitted) {
   EXPECT_FALSE(nowhere.Ok());
   EXPECT_NE(nowhere.Error().find(dir.File("missing/prog")), std::string::npos) << nowhere.Error();
   EXPECT_FALSE(nowhere.Commit(0755));
+}
+
+// Readers that must not read a file this program is writing ask by its name, relative, absolute
+// or through a link; two writers of one file count as two.
+TEST(Files, BeingWrittenWhileAnAtomicFileOfItLives) {
+  TempDir dir;
+  const std::string f = dir.File("a.jpg");
+  WriteText(f, "old");
+  std::filesystem::create_symlink(f, dir.File("link.jpg"));
+  EXPECT_FALSE(BeingWritten(f));
+  {
+    auto first = std::make_unique<TAtomicFile>(dir.File("link.jpg"));
+    const std::string here = std::filesystem::current_path();
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    EXPECT_TRUE(BeingWritten("a.jpg"));
+    ASSERT_EQ(chdir(here.c_str()), 0);
+    EXPECT_TRUE(BeingWritten(f));
+    EXPECT_TRUE(BeingWritten(dir.File("link.jpg")));
+    EXPECT_FALSE(BeingWritten(dir.File("b.jpg")));
+    TAtomicFile second(f);
+    first.reset();
+    EXPECT_TRUE(BeingWritten(f));
+  }
+  EXPECT_FALSE(BeingWritten(f));
+  EXPECT_FALSE(BeingWritten(dir.File("link.jpg")));
 }
 
 TEST(Files, WriteFileAtomicThroughALinkWritesTheFileItNames) {

@@ -58,6 +58,37 @@ TEST(JpegDecode, MatchesDjpegExactly) {
   }
 }
 
+TEST(JpegDecode, AReducedDecodeMatchesDjpegAtThatScale) {
+  for (const DecodeCase& c : kDecodeCases) {
+    for (int reduce : {2, 4, 8}) {
+      SCOPED_TRACE(std::string(c.name) + " 1/" + std::to_string(reduce));
+      const std::string file = TestData(c.file);
+      TJPEGImage jpeg;
+      jpeg.LoadFromFile(file);
+      TBitmap bmp;
+      jpeg.AssignTo(bmp, pf32bit, reduce);
+      const RgbPicture theirs = DecodeWithTool("djpeg -scale 1/" + std::to_string(reduce) + " -pnm " + Quote(file));
+      EXPECT_EQ(bmp.Width(), (jpeg.Width() + reduce - 1) / reduce);
+      EXPECT_EQ(bmp.Height(), (jpeg.Height() + reduce - 1) / reduce);
+      const Difference d = Compare(bmp, theirs);
+      EXPECT_EQ(d.Max, 0) << Describe(d);
+    }
+  }
+}
+
+TEST(JpegDecode, TheReductionIsTheLargestThatStillFillsTheSize) {
+  TBitmap b;
+  b.SetSize(6000, 4000);
+  TJPEGImage jpeg;
+  jpeg.Assign(b);
+  struct Case {
+    int minW, minH, reduce;
+  } const cases[] = {
+      {700, 500, 8}, {750, 500, 8}, {751, 500, 4}, {1500, 1000, 4}, {1501, 900, 2}, {3001, 10, 1}, {0, 0, 8},
+  };
+  for (const Case& c : cases) EXPECT_EQ(jpeg.ReductionFor(c.minW, c.minH), c.reduce) << c.minW << " x " << c.minH;
+}
+
 TEST(JpegDecode, FromMemoryLikeFromFile) {
   const auto bytes = ReadAll(TestData("jpeg/testorig.jpg"));
   TJPEGImage a, b;

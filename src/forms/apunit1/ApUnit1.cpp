@@ -72,8 +72,14 @@ TForm1::TForm1(TStartup startup, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-TWorkPicture& TForm1::Work() { return d->Work; }
-const TWorkPicture& TForm1::Work() const { return d->Work; }
+TWorkPicture& TForm1::Work() {
+  SettlePicture();
+  return d->WorkPicture;
+}
+const TWorkPicture& TForm1::Work() const { return const_cast<TForm1*>(this)->Work(); }
+bool TForm1::Decoding() const { return d->Loading != nullptr; }
+const std::string& TForm1::ReadAheadName() const { return d->ReadAhead.FileName(); }
+bool TForm1::ReadAheadReady() const { return d->ReadAhead.Ready(); }
 const TCutSettings& TForm1::CutSettings() const { return d->Cut; }
 const TViewState& TForm1::View() const { return d->View; }
 const TThumbList& TForm1::Thumbs() const { return d->Thumbs; }

@@ -5,6 +5,7 @@
 #pragma once
 #include <QKeySequence>
 #include <QMainWindow>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -47,11 +48,21 @@ class TForm1 : public QMainWindow {
   // The tool windows, made once after the main window in their fixed order.
   void CreateToolWindows();
 
-  // The picture, its frame, names and history. Controls are found by their object names.
+  // The picture, its frame, names and history. Controls are found by their object names. A
+  // picture still being decoded behind its first look is waited for (with the hour glass) and
+  // taken first, so every command acts on the full picture; a failure of that decode throws its
+  // TPictureReadError after the picture before is shown again.
   TWorkPicture& Work();
   // Shows what a command of the picture changed: caption, frame, view, buttons.
   void Show(const TChange& c);
   const TWorkPicture& Work() const;
+  // Whether the view shows a first look while the full picture is decoded.
+  bool Decoding() const;
+  // What the view shows: the first look of a picture being decoded, else the working picture.
+  const TBitmap& ShownPixels() const;
+  // The folder list's picture read ahead (empty when none) and whether its decode has ended.
+  const std::string& ReadAheadName() const;
+  bool ReadAheadReady() const;
   const TCutSettings& CutSettings() const;
   // The cut's ratio and output size as the cut-size dialog sets them; the labels follow.
   void SetCutSettings(const TCutSettings& cut);
@@ -216,6 +227,20 @@ class TForm1 : public QMainWindow {
   // Decodes name, telling the user when it yields no picture.
   std::optional<TLoadedPicture> ReadPicture(const std::string& name);
   void TakePicture(TLoadedPicture picture, const std::string& name, TTakeWay way);
+  // Shows name from its read-ahead picture, or from a first look while the full picture is
+  // decoded behind it; false (the user told) when the file holds no picture.
+  bool OpenPicture(const std::string& name, TTakeWay way);
+  // Takes the picture being decoded once its decode has ended (see Work).
+  void SettlePicture();
+  void PictureDecoded(uint64_t serial);
+  // The list's picture after the one shown (before it after a Page Up) read ahead.
+  void StartReadAhead();
+  // The picture being decoded at its full size, or the working picture.
+  int ShownWidth() const;
+  int ShownHeight() const;
+  const TRect& ShownFrame() const;
+  void SetShownFrame(const TRect& frame);
+  const std::string& ShownName() const;
   void SaveWorkPicture(const std::string& name, bool asNewPicture);
   void ChangeToFolder(const std::string& folder);
 

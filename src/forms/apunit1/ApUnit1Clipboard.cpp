@@ -162,7 +162,7 @@ void TForm1::Paint1PopupMenuPopup(QObject*) { d->Paint1Past->setEnabled(Clipboar
 
 void TForm1::ShowClipboardPreview(const TBitmap* picture) { d->ImageC->setPixmap(Preview(picture)); }
 
-void TForm1::ShowMemoryPreview() { d->ImageM->setPixmap(Preview(d->Work.Memory())); }
+void TForm1::ShowMemoryPreview() { d->ImageM->setPixmap(Preview(Work().Memory())); }
 
 void TForm1::ClipboardPreviewRefresh() {
   TBitmap picture;
@@ -171,21 +171,21 @@ void TForm1::ClipboardPreviewRefresh() {
 
 void TForm1::Copy1Click(QObject* Sender) {
   THourGlassCursor hourGlass;
-  const TBitmap copy = d->Work.Copy(d->CbxEllip->isChecked());
+  const TBitmap copy = Work().Copy(d->CbxEllip->isChecked());
   SetClipboardPicture(copy);
   ShowClipboardPreview(&copy);
-  if (Sender == d->CopyClear) Show(d->Work.EraseFrame());
+  if (Sender == d->CopyClear) Show(Work().EraseFrame());
 }
 
 void TForm1::Paste1Click(QObject* Sender) {
   TBitmap picture;
   if (!ClipboardPictureOrMessage(picture)) return;
-  const TBitmap& bmp = d->Work.Bitmap();
-  if (FrameIsWholePicture(d->Work.Frame(), bmp.Width(), bmp.Height()) && !d->CbxEllip->isChecked()) {
+  const TBitmap& bmp = Work().Bitmap();
+  if (FrameIsWholePicture(Work().Frame(), bmp.Width(), bmp.Height()) && !d->CbxEllip->isChecked()) {
     // A new picture, named in the folder of the last one and shot now; the list empties with
     // its thumbnails and its count.
     THourGlassCursor hourGlass;
-    const TChange c = d->Work.TakeNew(std::move(picture), TheUi().Now());
+    const TChange c = Work().TakeNew(std::move(picture), TheUi().Now());
     ClearFileList();
     ShowFileCount();
     Show(c);
@@ -194,7 +194,7 @@ void TForm1::Paste1Click(QObject* Sender) {
   THourGlassCursor hourGlass;
   const bool ellipse = d->CbxEllip->isChecked(), outside = TheUi().Modifiers().Alt;
   const bool cornerKey = Sender == d->Paste2;
-  Show(d->Work.ApplyWhole(
+  Show(Work().ApplyWhole(
       [&](TBitmap& b, TRect& frame) { PasteIntoFrame(b, frame, ellipse, outside, cornerKey, picture); },
       TFrameAfter::Kept));
 }
@@ -207,31 +207,33 @@ void TForm1::PasteBeside(void (*paste)(TBitmap& bmp, TBitmap& pic)) {
   TBitmap picture;
   if (!ClipboardPictureOrMessage(picture)) return;
   THourGlassCursor hourGlass;
-  Show(d->Work.ApplyWhole(
+  Show(Work().ApplyWhole(
       [&](TBitmap& bmp, TRect&) {
-        if (bmp.Empty()) bmp.Swap(picture);
-        else paste(bmp, picture);
+        if (bmp.Empty())
+          bmp.Swap(picture);
+        else
+          paste(bmp, picture);
       },
       TFrameAfter::Whole));
 }
 
 void TForm1::MemorySaveClick(QObject*) {
-  d->Work.MemorySave();
+  Work().MemorySave();
   ShowMemoryPreview();
 }
 
 void TForm1::MemoryRecallClick(QObject*) {
-  if (!d->Work.Memory()) {
+  if (!Work().Memory()) {
     TheUi().ShowMessage("メモリー(Ctrl+Alt+C)画像はありません.");
     return;
   }
-  Show(d->Work.MemoryRecall());
+  Show(Work().MemoryRecall());
 }
 
 void TForm1::ExchangeMem1Click(QObject*) {
   auto picture = std::make_unique<TBitmap>();
   if (!GetClipboardPicture(*picture)) return;
-  const std::unique_ptr<TBitmap> old = d->Work.ExchangeMemory(std::move(picture));
+  const std::unique_ptr<TBitmap> old = Work().ExchangeMemory(std::move(picture));
   ShowMemoryPreview();
   if (!old) return;
   SetClipboardPicture(*old);
@@ -243,7 +245,7 @@ void TForm1::ImageCClick(QObject*) {
   const bool has = GetClipboardPicture(picture);
   ShowClipboardPreview(has ? &picture : nullptr);
   if (!has) return;
-  d->Work.FrameClipboardPicture(picture.Width(), picture.Height());
+  Work().FrameClipboardPicture(picture.Width(), picture.Height());
   RedrawFrame();
 }
 
@@ -253,6 +255,6 @@ void TForm1::CmdPaste1Click(QObject* Sender) {
   const int pattern = Sender == d->CmdPaste1 ? 1 : Sender == d->CmdPaste2 ? 2 : Sender == d->CmdPaste3 ? 3 : 0;
   THourGlassCursor hourGlass;
   // A frame of one pixel's width or height is refused: no change, no history step.
-  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect& frame) { return PatternPaste(bmp, frame, pattern, picture); },
-                          TFrameAfter::Kept));
+  Show(Work().ApplyWhole([&](TBitmap& bmp, TRect& frame) { return PatternPaste(bmp, frame, pattern, picture); },
+                         TFrameAfter::Kept));
 }

@@ -26,9 +26,8 @@ void TForm1::BtnSrcCutSizeClick(QObject* Sender) {
     if (const auto e = d->FormCut->Run("切り取りサイズの縦横比", d->Cut.SrcRatioW, d->Cut.SrcRatioH)) {
       d->Cut.SrcRatioW = e->W;
       d->Cut.SrcRatioH = e->H;
-      const TBitmap& picture = d->Work.Bitmap();
-      d->Work.SetFrame(
-          FitFrameToRatio(d->Work.Frame(), e->W, e->H, picture.Width(), picture.Height()));
+      // The frame needs the picture's size only, not its pixels.
+      SetShownFrame(FitFrameToRatio(ShownFrame(), e->W, e->H, ShownWidth(), ShownHeight()));
       RedrawFrame();
     }
   }
@@ -69,7 +68,7 @@ void TForm1::CmdCutExecClick(QObject*) { ExecuteCut(d->Cut.AskSizeEveryCut); }
 void TForm1::ExecuteCut(bool askSize) {
   if (askSize) BtnDstCutSizeClick(d->BtnDstCutSize);
   THourGlassCursor hourGlass;
-  const TChange c = d->Work.Cut(d->Cut.DstWidth, d->Cut.DstHeight, d->CbxEllip->isChecked());
+  const TChange c = Work().Cut(d->Cut.DstWidth, d->Cut.DstHeight, d->CbxEllip->isChecked());
   if (!c.Any()) return;
   d->CbxEllip->setChecked(false);
   Show(c);

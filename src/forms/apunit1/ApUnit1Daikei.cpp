@@ -33,7 +33,7 @@ void TForm1::CmdDaikeiCutClick(QObject*) {
   // the middle of the screen. Sizes are outer ones; the window manager frames the tool window as
   // it frames this one, whose frame is known (the tool window's is not before its first showing).
   const QSize frame = frameGeometry().size() - size();
-  const TBitmap& picture = d->Work.Bitmap();
+  const TBitmap& picture = Work().Bitmap();
   const int w = std::min(2 * picture.Width() + 400, frameGeometry().width() - 100);
   const int h = std::min(2 * picture.Height() + 100, frameGeometry().height() - 80);
   d->fmDaikei->resize(w - frame.width(), h - frame.height());  // no smaller than its smallest size
@@ -42,7 +42,7 @@ void TForm1::CmdDaikeiCutClick(QObject*) {
   d->fmDaikei->move((area.width() - outer.width()) / 2, (area.height() - 48 - outer.height()) / 2);
   if (std::optional<TBitmap> straightened = d->fmDaikei->Run(picture)) {
     // Recorded with the frame it is shown with: the old frame need not fit the new picture.
-    Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect&) { bmp.Swap(*straightened); }, TFrameAfter::Whole));
+    Show(Work().ApplyWhole([&](TBitmap& bmp, TRect&) { bmp.Swap(*straightened); }, TFrameAfter::Whole));
   } else {
     d->PaintBox1->Repaint();
   }

@@ -5,7 +5,7 @@
 #include "forms/unitdateenter/Unitdateenter.h"
 
 void TForm1::ShotDateEnterClick(QObject*) {
-  if (const std::optional<std::string> text = d->fmDateEnter->Run(d->Work.Info().ShotDate))
-    Show(d->Work.SetShotDate(*text));
+  if (const std::optional<std::string> text = d->fmDateEnter->Run(Work().Info().ShotDate))
+    Show(Work().SetShotDate(*text));
   DrawCutFrame();
 }

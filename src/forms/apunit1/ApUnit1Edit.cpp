@@ -15,7 +15,7 @@
 void TForm1::RunEffect(const std::function<void(const EffectArgs&)>& op, int runs) {
   THourGlassCursor hourGlass;
   // The box and Alt are read again for every run.
-  Show(d->Work.ApplyWhole(
+  Show(Work().ApplyWhole(
       [&](TBitmap& bmp, TRect& frame) {
         for (int i = 0; i < runs; ++i) op({bmp, frame, d->CbxEllip->isChecked(), TheUi().Modifiers().Alt});
       },
@@ -59,40 +59,39 @@ void TForm1::CmdToppan1bitClick(QObject*) {
   THourGlassCursor hourGlass;
   // The frame shrinks to whole 4 × 4 blocks and stays so.
   const bool ellipse = d->CbxEllip->isChecked();
-  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect& frame) { Letterpress(bmp, frame, ellipse); }, TFrameAfter::Kept));
+  Show(Work().ApplyWhole([&](TBitmap& bmp, TRect& frame) { Letterpress(bmp, frame, ellipse); }, TFrameAfter::Kept));
 }
 
 void TForm1::Cmd050mClick(QObject* Sender) {
   const int percent = static_cast<TSpeedButton*>(Sender)->Tag;
   THourGlassCursor hourGlass;
-  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect& frame) { ScaleByPercent(bmp, frame, percent); },
-                          TFrameAfter::Whole));
+  Show(Work().ApplyWhole([&](TBitmap& bmp, TRect& frame) { ScaleByPercent(bmp, frame, percent); }, TFrameAfter::Whole));
 }
 
 void TForm1::CmdMirrorClick(QObject*) {
   THourGlassCursor hourGlass;
-  Show(d->Work.ApplyWhole([](TBitmap& bmp, TRect&) { MirrorImage(bmp); }, TFrameAfter::Whole));
+  Show(Work().ApplyWhole([](TBitmap& bmp, TRect&) { MirrorImage(bmp); }, TFrameAfter::Whole));
 }
 
 void TForm1::CmdRollLeftClick(QObject* Sender) {
   THourGlassCursor hourGlass;
   const bool left = Sender == d->CmdRollLeft;
-  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect&) { RotateQuarter(bmp, left); }, TFrameAfter::Whole));
+  Show(Work().ApplyWhole([&](TBitmap& bmp, TRect&) { RotateQuarter(bmp, left); }, TFrameAfter::Whole));
 }
 
 void TForm1::Cmd3DfutiClick(QObject*) {
   THourGlassCursor hourGlass;
-  Show(d->Work.ApplyWhole([](TBitmap& bmp, TRect&) { Border3D(bmp, 4); }, TFrameAfter::Whole));
+  Show(Work().ApplyWhole([](TBitmap& bmp, TRect&) { Border3D(bmp, 4); }, TFrameAfter::Whole));
 }
 
 void TForm1::CmdYohakuClick(QObject* Sender) {
   THourGlassCursor hourGlass;
   // The margin moves the frame with the picture; the right margin leaves it where it is.
   if (Sender == d->CmdYohakuR) {
-    Show(d->Work.ApplyWhole([](TBitmap& bmp, TRect&) { AddRightMargin(bmp); }, TFrameAfter::Kept));
+    Show(Work().ApplyWhole([](TBitmap& bmp, TRect&) { AddRightMargin(bmp); }, TFrameAfter::Kept));
   } else {
     const bool blue = TheUi().Modifiers().Ctrl;
-    Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect& frame) { AddMargin(bmp, frame, blue); }, TFrameAfter::Kept));
+    Show(Work().ApplyWhole([&](TBitmap& bmp, TRect& frame) { AddMargin(bmp, frame, blue); }, TFrameAfter::Kept));
   }
 }
 
@@ -103,16 +102,15 @@ void TForm1::DrawTextClick(QObject*) {
   // Without a confirmed colour the picture's text colour stays as it was.
   std::optional<TColor> colour;
   if (TColor c = d->ColorDialog1Color; TheUi().ColorDialog(c)) colour = d->ColorDialog1Color = c;
-  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect& frame) { InsertText(bmp, frame, text, colour); },
-                          TFrameAfter::Kept));
+  Show(Work().ApplyWhole([&](TBitmap& bmp, TRect& frame) { InsertText(bmp, frame, text, colour); }, TFrameAfter::Kept));
 }
 
 void TForm1::ShotDateClick(QObject* Sender) {
-  const char* shotDate = d->Work.Info().ShotDate;
+  const char* shotDate = Work().Info().ShotDate;
   if (shotDate[0] == '\0') return;
   THourGlassCursor hourGlass;
   const std::string stamp = QString::fromUtf8(shotDate).left(Sender == d->ShotDate1 ? 10 : 19).toStdString();
-  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect&) { StampShotDate(bmp, stamp); }, TFrameAfter::Whole));
+  Show(Work().ApplyWhole([&](TBitmap& bmp, TRect&) { StampShotDate(bmp, stamp); }, TFrameAfter::Whole));
 }
 
 void TForm1::lbHomePageClick(QObject*) { TheUi().ShellOpen(HomePageUrl()); }

@@ -23,12 +23,11 @@ void TForm1::BuildColorEffectCommand() {
 void TForm1::CmdColorEffectClick(QObject*) {
   if (!d->fmEffect) return;
   const bool ellipse = d->CbxEllip->isChecked(), outside = TheUi().Modifiers().Alt;
-  const std::optional<TToneTables> tables =
-      d->fmEffect->Run({&d->Work.Bitmap(), d->Work.Frame(), ellipse, outside});
+  const std::optional<TToneTables> tables = d->fmEffect->Run({&Work().Bitmap(), Work().Frame(), ellipse, outside});
   if (!tables) {
     d->PaintBox1->Repaint();
     return;
   }
   THourGlassCursor hourGlass;
-  Show(d->Work.ApplyEffect([&](const EffectArgs& a) { ApplyCurves(a, *tables); }, ellipse, outside));
+  Show(Work().ApplyEffect([&](const EffectArgs& a) { ApplyCurves(a, *tables); }, ellipse, outside));
 }

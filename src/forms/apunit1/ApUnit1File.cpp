@@ -7,6 +7,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
+#include <QListWidget>
+#include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -30,7 +33,94 @@ const char* const kSaveFilter =
 }  // namespace
 
 void TForm1::TakePicture(TLoadedPicture picture, const std::string& name, TTakeWay way) {
-  Show(d->Work.Take(std::move(picture), name, way));
+  d->ReadAhead.Drop();
+  Show(d->WorkPicture.Take(std::move(picture), name, way));
+}
+
+bool TForm1::OpenPicture(const std::string& name, TTakeWay way) {
+  Work();  // the picture before, whole: a list click keeps it one step back
+  const uint64_t serial = ++d->LoadingSerial;
+  auto decoded = [this, serial] {
+    QMetaObject::invokeMethod(
+        this, [this, serial] { PictureDecoded(serial); }, Qt::QueuedConnection);
+  };
+  std::unique_ptr<TPictureLoad> load;
+  std::optional<TLoadedPicture> ahead = d->ReadAhead.Take(name);
+  if (ahead) {
+    // Painted first, taken into the history right after.
+    load = std::make_unique<TPictureLoad>(name, std::move(*ahead));
+    decoded();
+  } else {
+    d->ReadAhead.Drop();  // its memory goes before the new picture's comes
+    // Before the window is shown its view has no size yet: the screen bounds it.
+    const QSize view = isVisible() ? d->PaintBox1->size() : screen()->availableGeometry().size();
+    const qreal dpr = devicePixelRatioF();
+    load = std::make_unique<TPictureLoad>(name, int(view.width() * dpr), int(view.height() * dpr), decoded);
+  }
+  if (load->Empty()) {
+    TheUi().MessageBox(mtError, mbOK, NoPictureText(name));
+    return false;
+  }
+  if (!load->Reduced() && !ahead) {
+    TakePicture(load->Settle(), name, way);
+    StartReadAhead();
+    return true;
+  }
+  d->LoadingFrame = {0, 0, load->Width(), load->Height()};
+  d->LoadingWay = way;
+  d->Loading = std::move(load);
+  Show({.Picture = true, .Size = true, .Frame = true, .FileName = true, .History = true, .Info = true});
+  // The paint begins the full decode; a window that paints nothing now (minimised) begins it
+  // here. At start-up the window's first paint follows its showing.
+  if (isVisible())
+    QTimer::singleShot(0, this, [this, serial] {
+      if (d->Loading && d->LoadingSerial == serial) d->Loading->Begin();
+    });
+  return true;
+}
+
+void TForm1::PictureDecoded(uint64_t serial) {
+  if (d->Loading && d->LoadingSerial == serial) Guard([this] { SettlePicture(); });
+}
+
+void TForm1::SettlePicture() {
+  if (!d->Loading) return;
+  // Out of d first: from here on the view shows the working picture.
+  const std::unique_ptr<TPictureLoad> load = std::move(d->Loading);
+  TLoadedPicture picture;
+  try {
+    THourGlassCursor hourGlass;
+    picture = load->Settle();
+  } catch (...) {
+    // Not taken, as a picture that cannot be read at all: at start-up the start picture shows.
+    if (d->LoadingWay == TTakeWay::Started) {
+      TLoadedPicture start;
+      start.Bitmap.Assign(d->Image1);
+      d->WorkPicture.RestoreNames(d->WorkPicture.Names().CurrentFolder, "");
+      TakePicture(std::move(start), "", TTakeWay::Started);
+      ClearFileList();
+    } else {
+      ShowPicture(false);
+    }
+    throw;
+  }
+  const TRect frame = d->LoadingFrame;
+  TakePicture(std::move(picture), load->FileName(), d->LoadingWay);
+  if (frame != d->WorkPicture.Frame()) Show(d->WorkPicture.SetFrame(frame));
+  StartReadAhead();
+}
+
+void TForm1::StartReadAhead() {
+  const int row = d->FileList1->currentRow();
+  if (row < 0 || std::size_t(row) >= d->Entries.size() ||
+      d->Entries[std::size_t(row)].substr(1) != d->WorkPicture.Names().CurrentFileName)
+    return;
+  const int next = row + d->ReadAheadStep;
+  if (next < 0 || std::size_t(next) >= d->Entries.size() || d->Entries[std::size_t(next)].rfind('@', 0) != 0) return;
+  // After the history's copies of the pictures are written, which frees them: the picture read
+  // ahead never adds to them.
+  d->ReadAhead.Start(d->Entries[std::size_t(next)].substr(1),
+                     [&history = d->WorkPicture.History()] { history.Flush(); });
 }
 
 std::optional<TLoadedPicture> TForm1::ReadPicture(const std::string& name) {
@@ -40,7 +130,7 @@ std::optional<TLoadedPicture> TForm1::ReadPicture(const std::string& name) {
 }
 
 void TForm1::File1Click(QObject*) {
-  const bool any = !d->Work.Bitmap().Empty();
+  const bool any = !ShownPixels().Empty();
   d->Save1->setEnabled(any);
   d->SaveAs1->setEnabled(any);
   d->Print1->setEnabled(any);
@@ -48,7 +138,7 @@ void TForm1::File1Click(QObject*) {
 
 void TForm1::Open1Click(QObject*) {
   d->PaintBox1->setEnabled(false);
-  const TFileNames& names = d->Work.Names();
+  const TFileNames& names = Work().Names();
   TFileDialog dialog{"開く", names.CurrentFolder, kOpenFilter, names.OpenDialogFileName, "BMP", 1};
   const bool chosen = TheUi().OpenPictureDialog(dialog);
   QApplication::processEvents();
@@ -77,14 +167,14 @@ void TForm1::HandleDropFiles(const std::vector<std::string>& names) {
     std::optional<TLoadedPicture> picture = ReadPicture(dropped);
     if (!picture) continue;
     std::string name = dropped;
-    const std::string& current = d->Work.Names().CurrentFileName;
+    const std::string& current = Work().Names().CurrentFileName;
     if (!current.empty() && files::ExtractFilePath(current) != files::ExtractFilePath(name) &&
         TheUi().MessageBox(mtConfirmation, mbYesNo, "フォルダーを切り替えますか？") == mrNo)
       name = files::ExtractFilePath(current) + files::ExtractFileName(name);
     TakePicture(std::move(*picture), name, TTakeWay::Dropped);
     AddToReopenList(name);
   }
-  FillFileList(d->Work.Names().CurrentFileName);
+  FillFileList(Work().Names().CurrentFileName);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* e) {
@@ -100,7 +190,7 @@ void TForm1::dropEvent(QDropEvent* e) {
 }
 
 void TForm1::Save1Click(QObject* Sender) {
-  const std::string name = d->Work.Names().CurrentFileName;
+  const std::string name = Work().Names().CurrentFileName;
   if (name.empty()) {
     SaveAs1Click(Sender);
     return;
@@ -110,7 +200,7 @@ void TForm1::Save1Click(QObject* Sender) {
 }
 
 void TForm1::SaveWorkPicture(const std::string& name, bool asNewPicture) {
-  const TChange c = asNewPicture ? d->Work.SaveAs(name) : d->Work.Save();
+  const TChange c = asNewPicture ? Work().SaveAs(name) : Work().Save();
   RefreshThumbOf(name);
   if (!c.FileName) return;
   FillFileList(name);
@@ -118,7 +208,7 @@ void TForm1::SaveWorkPicture(const std::string& name, bool asNewPicture) {
 }
 
 void TForm1::SaveAs1Click(QObject*) {
-  const TFileNames& names = d->Work.Names();
+  const TFileNames& names = Work().Names();
   ChangeToFolder(names.CurrentFolder);
   const std::string ext = files::UpperCase(files::ExtractFileExt(names.CurrentFileName));
   if (ext == ".BMP") d->SaveFilterIndex = 1;
@@ -138,7 +228,7 @@ void TForm1::Print1Click(QObject*) {
   if (!TheUi().PrintDialog(*d->Printer)) return;
   THourGlassCursor hourGlass;
   TPrintJob job(*d->Printer);
-  const TBitmap& picture = d->Work.Bitmap();
+  const TBitmap& picture = Work().Bitmap();
   const int64_t W = picture.Width(), H = picture.Height();
   const int64_t PW = job.PageWidth(), PH = job.PageHeight();
   if (W <= 0 || H <= 0) return;
@@ -153,7 +243,7 @@ void TForm1::fmenu0Click(QObject* Sender) {
   if (it == d->ReopenItems.end()) return;
   const std::string name = d->Reopen.Items[std::size_t(it - d->ReopenItems.begin())].Caption;
   if (!files::FileExists(name)) return;
-  AddToReopenList(d->Work.Names().CurrentFileName);
+  AddToReopenList(Work().Names().CurrentFileName);
   THourGlassCursor hourGlass;
   std::optional<TLoadedPicture> picture = ReadPicture(name);
   if (!picture) return;

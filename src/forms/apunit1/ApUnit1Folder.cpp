@@ -202,8 +202,10 @@ bool TForm1::FolderListEvent(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonRelease: {
       const int pressed = std::exchange(d->FileListPressRow, -1);
       if (m->button() == Qt::LeftButton && pressed >= 0 &&
-          d->FileList1->indexAt(m->position().toPoint()).row() == pressed)
+          d->FileList1->indexAt(m->position().toPoint()).row() == pressed) {
+        d->ReadAheadStep = 1;
         Guard([this] { FileList1Click(d->FileList1); });
+      }
       return false;
     }
     default:
@@ -220,7 +222,7 @@ void TForm1::BuildFolderOptions() {
 
 void TForm1::ListPngClick(QObject*) {
   // The list follows at once; the picture shown and its row stay.
-  FillFileList(d->Work.Names().CurrentFileName);
+  FillFileList(ShownName());
 }
 
 void TForm1::FillFileList(const std::string& name) {
@@ -262,15 +264,14 @@ void TForm1::FileList1Click(QObject*) {
     const std::string entry = d->Entries[std::size_t(row)];
     const std::string path = entry.substr(std::min<std::size_t>(1, entry.size()), 999);
     if (!entry.empty() && entry[0] == '#') {
+      d->ReadAhead.Drop();
       // Into the folder: the picture shown keeps showing, under its name in that folder.
-      Show(d->Work.MoveTo(path + "/" + files::ExtractFileName(d->Work.Names().CurrentFileName)));
-      FillFileList(d->Work.Names().CurrentFileName);
+      Show(Work().MoveTo(path + "/" + files::ExtractFileName(Work().Names().CurrentFileName)));
+      FillFileList(Work().Names().CurrentFileName);
     } else {
       // One undo step leads back to the picture shown before.
       ShowHourGlass();
-      std::optional<TLoadedPicture> picture = ReadPicture(path);
-      if (picture) {
-        TakePicture(std::move(*picture), path, TTakeWay::ListClicked);
+      if (OpenPicture(path, TTakeWay::ListClicked)) {
         AddToReopenList(path);
       } else {
         ShowPicture(false);  // away with the hour glass
@@ -285,6 +286,7 @@ void TForm1::FileList1KeyDown(int Key, Qt::KeyboardModifiers Shift) {
     // One entry per key, as Up and Down would step; with nothing selected the first entry.
     const int row = d->FileList1->currentRow() < 0 ? 0 : d->FileList1->currentRow() + (Key == Qt::Key_PageUp ? -1 : 1);
     if (row >= 0 && row < d->FileList1->count()) {
+      d->ReadAheadStep = Key == Qt::Key_PageUp ? -1 : 1;
       d->FileList1->setCurrentRow(row);
       FileList1Click(d->FileList1);
     }
@@ -315,8 +317,9 @@ void TForm1::Timer100Timer() {
 }
 
 void TForm1::sBtnUpFolderClick(QObject*) {
-  Show(d->Work.MoveTo(UpFolderName(d->Work.Names().CurrentFileName)));
-  FillFileList(d->Work.Names().CurrentFileName);
+  d->ReadAhead.Drop();
+  Show(Work().MoveTo(UpFolderName(Work().Names().CurrentFileName)));
+  FillFileList(Work().Names().CurrentFileName);
 }
 
 void TForm1::lbListWidthClick(QObject*) {
@@ -334,7 +337,7 @@ void TForm1::Panel1DblClick() {
 }
 
 void TForm1::Delete1Click(QObject*) {
-  const std::string name = d->Work.Names().CurrentFileName;
+  const std::string name = Work().Names().CurrentFileName;
   if (name.empty()) return;
   if (TheUi().MessageBox(mtWarning, mbOKCancel, files::ExtractFileName(name) + "を削除します．\nよろしいですか？") !=
       mrOk)
@@ -352,7 +355,7 @@ void TForm1::Delete1Click(QObject*) {
 }
 
 void TForm1::DateRename1Click(QObject*) {
-  const std::string name = d->Work.Names().CurrentFileName;
+  const std::string name = Work().Names().CurrentFileName;
   if (PictureFormatOf(name) != PictureFormat::Jpeg) {
     TheUi().ShowMessage(name + "\nは写真ファイルではありません。");
     return;
@@ -381,7 +384,7 @@ void TForm1::DateRename1Click(QObject*) {
     TheUi().MessageBox(mtError, mbOK, "リネームできません。\n現：" + name + "\n新：" + newName + "\n" + why);
     return;
   }
-  d->Work.Renamed(newName);
+  Work().Renamed(newName);
   std::exception_ptr failure;
   try {
     SetFileTimeByShotDate(newName, shotDate);
@@ -396,7 +399,7 @@ void TForm1::AllRename1(QObject*) {
                          "フォルダー内写真(*.jpg)ファイル名を全て撮影日付にリネームします．\nよろしいですか？") != mrOk)
     return;
   const std::vector<std::string> entries = d->Entries;
-  std::string current = d->Work.Names().CurrentFileName;
+  std::string current = Work().Names().CurrentFileName;
   std::vector<TRenameFailure> failed;
   std::exception_ptr failure;
   try {
@@ -404,7 +407,7 @@ void TForm1::AllRename1(QObject*) {
   } catch (...) {
     failure = std::current_exception();
   }
-  d->Work.Renamed(current);
+  Work().Renamed(current);
   RefillAfterRename(true);
   if (!failed.empty()) TheUi().MessageBox(mtError, mbOK, RenameFailuresText(failed));
   if (failure) std::rethrow_exception(failure);
@@ -412,7 +415,7 @@ void TForm1::AllRename1(QObject*) {
 
 void TForm1::RefillAfterRename(bool dropThumbnails, std::exception_ptr failure) {
   if (dropThumbnails) ClearFileList();
-  FillFileList(d->Work.Names().CurrentFileName);
+  FillFileList(Work().Names().CurrentFileName);
   if (d->FileList1->currentRow() >= 0) FileList1Click(d->FileList1);
   if (failure) std::rethrow_exception(failure);
 }

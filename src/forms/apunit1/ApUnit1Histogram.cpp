@@ -5,7 +5,7 @@
 #include "forms/unithistogram/Unithistogram.h"
 
 void TForm1::Panel3DblClick(QObject*) {
-  d->fmHistogram->Run(d->Work.Bitmap(), [this](TBitmap& grey) { HistogramClosed(grey); });
+  d->fmHistogram->Run(Work().Bitmap(), [this](TBitmap& grey) { HistogramClosed(grey); });
   ShowPicture(false);
 }
 
@@ -16,8 +16,8 @@ void TForm1::HistogramClosed(TBitmap& grey) {
   // the picture before the grey, and redo could never bring the grey one back.
   // The window was not modal: a picture made larger meanwhile may have left the frame outside
   // the grey one.
-  const TRect& f = d->Work.Frame();
+  const TRect& f = Work().Frame();
   const bool frameFits = f.Left >= 0 && f.Top >= 0 && f.Right <= grey.Width() && f.Bottom <= grey.Height();
-  Show(d->Work.ApplyWhole([&](TBitmap& bmp, TRect&) { bmp.Swap(grey); },
-                          frameFits ? TFrameAfter::Kept : TFrameAfter::Whole));
+  Show(Work().ApplyWhole([&](TBitmap& bmp, TRect&) { bmp.Swap(grey); },
+                         frameFits ? TFrameAfter::Kept : TFrameAfter::Whole));
 }

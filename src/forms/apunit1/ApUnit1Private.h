@@ -1,11 +1,13 @@
 // TForm1's controls and state, for the main window's own files only.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "forms/apunit1/ApUnit1.h"
+#include "forms/apunit1/model/ApUnit1PictureLoad.h"
 #include "forms/apunit1/model/ApUnit1Reopen.h"
 #include "platform/Bitmap.h"
 
@@ -48,7 +50,17 @@ struct TForm1::Private {
   std::string VersionText, TitlePrefix;
   TColor BgColor = 0xC0C0C0;
 
-  TWorkPicture Work;
+  // Reached through TForm1::Work(), which first settles a picture being decoded; only the view
+  // and the taking of a picture use it directly.
+  TWorkPicture WorkPicture;
+  // The picture shown from its first look while its full decode runs, and how it is taken then.
+  std::unique_ptr<TPictureLoad> Loading;
+  TTakeWay LoadingWay = TTakeWay::Opened;
+  TRect LoadingFrame{};        // the frame over it, in its full size's pixels
+  uint64_t LoadingSerial = 0;  // tells a finished decode's call whether its load is still the one shown
+  TReadAhead ReadAhead;
+  int ReadAheadStep = 1;        // the list's next row (+1), or after a Page Up the previous one (-1)
+  bool QuitAfterPaint = false;  // for timing the start: quit once the first picture from a file is painted
   int SaveFilterIndex = 1;  // the save dialog's type
   TCutSettings Cut;
   TReopenList Reopen;

@@ -71,6 +71,8 @@ void TForm1::FormCreate() {
 
   // A folder of its own under the user's data home, made for a new account.
   d->ExeBaseName = ExeBaseNameOf(d->Startup.ProgramFile);
+  // Timing the start as a whole process needs an end right after the picture is painted.
+  d->QuitAfterPaint = qEnvironmentVariableIsSet("KESTREL_QUIT_AFTER_FIRST_PAINT");
   std::string dataFolderProblem;
   d->DataFolder = ChooseDataFolder(d->Startup.ProgramFile, DataHome(), &dataFolderProblem);
   if (!dataFolderProblem.empty()) TheUi().MessageBox(mtWarning, mbOK, dataFolderProblem);
@@ -83,9 +85,9 @@ void TForm1::FormCreate() {
   d->fmOpening->ShowPicture(d->Image1);
   PaintButtonFaces();
 
-  d->Work.OpenHistory(d->DataFolder, TheUi().TickCount());
+  d->WorkPicture.OpenHistory(d->DataFolder, TheUi().TickCount());
   // A history file that cannot be written is reported from the window's own thread.
-  d->Work.History().OnWriteFailed = [this] {
+  d->WorkPicture.History().OnWriteFailed = [this] {
     QMetaObject::invokeMethod(this, [this] { ReportUndoWriteFailures(); }, Qt::QueuedConnection);
   };
   d->ViewBitmap.SetPixelFormat(pf32bit);
@@ -101,7 +103,7 @@ void TForm1::FormCreate() {
   start.Bitmap.Assign(d->Image1);
   std::string name;
   if (!TheUi().Modifiers().Ctrl) {
-    name = d->Work.Names().CurrentFileName;
+    name = d->WorkPicture.Names().CurrentFileName;
     if (!d->Startup.Args.empty()) {
       name = files::FileExists(d->Startup.Args[0]) ? d->Startup.Args[0] : std::string();
       // A name that leads nowhere is said, not passed over with the start picture.
@@ -110,13 +112,13 @@ void TForm1::FormCreate() {
     }
     // A picture that cannot be read is reported and forgotten, so that a later save cannot
     // write the start picture over it.
-    std::optional<TLoadedPicture> loaded;
-    if (files::FileExists(name)) Guard([&] { loaded = ReadPicture(name); });
-    if (loaded) {
-      TakePicture(std::move(*loaded), name, TTakeWay::Started);
+    bool opened = false;
+    if (files::FileExists(name)) Guard([&] { opened = OpenPicture(name, TTakeWay::Started); });
+    if (opened) {
       FillFileList(name);
+      if (!d->Loading) StartReadAhead();
     } else {
-      d->Work.RestoreNames(d->Work.Names().CurrentFolder, "");
+      d->WorkPicture.RestoreNames(d->WorkPicture.Names().CurrentFolder, "");
       name.clear();
     }
   }
@@ -179,14 +181,15 @@ void TForm1::closeEvent(QCloseEvent* e) {
 void TForm1::FormClose() {
   // In download mode nothing was read, so nothing is written either.
   if (d->DataFolder.empty()) return;
-  AddToReopenList(d->Work.Names().CurrentFileName);
-  d->Work.History().DeleteFiles();
+  Guard([this] { SettlePicture(); });
+  AddToReopenList(Work().Names().CurrentFileName);
+  Work().History().DeleteFiles();
   SaveSettings();
 }
 
 void TForm1::LoadSettings() {
   const TSettings s = ReadSettings(SettingsFileName());
-  d->Work.RestoreNames(s.Path1, s.Name1);
+  d->WorkPicture.RestoreNames(s.Path1, s.Name1);
   d->BgColor = s.BgColor;
   SetColour(this, d->BgColor);
   d->Cut = s.Cut;
@@ -197,8 +200,8 @@ void TForm1::LoadSettings() {
 
 void TForm1::SaveSettings() {
   TSettings s;
-  s.Path1 = d->Work.Names().CurrentFolder;
-  s.Name1 = d->Work.Names().CurrentFileName;
+  s.Path1 = Work().Names().CurrentFolder;
+  s.Name1 = Work().Names().CurrentFileName;
   s.BgColor = d->BgColor;
   s.Cut = d->Cut;
   s.ListPng = d->ListPng->isChecked();

@@ -15,7 +15,7 @@ void TForm1::Show(const TChange& c) {
   if (c.Picture || c.Size) {
     ShowPicture(false);
   } else if (c.FileName) {
-    setWindowTitle(QString::fromStdString(d->TitlePrefix + d->Work.Names().CurrentFileName));
+    setWindowTitle(QString::fromStdString(d->TitlePrefix + ShownName()));
     if (c.Frame || c.Info) RedrawFrame();
   } else if (c.Frame || c.Info) {
     RedrawFrame();
@@ -23,16 +23,17 @@ void TForm1::Show(const TChange& c) {
 }
 
 void TForm1::UpdateUndoButtons() {
-  d->CmdUnDo->setEnabled(d->Work.CanUndo());
-  d->CmdReDo->setEnabled(d->Work.CanRedo());
+  // A picture being decoded from the list will have the one before it one step back.
+  d->CmdUnDo->setEnabled(d->Loading ? d->LoadingWay == TTakeWay::ListClicked : d->WorkPicture.CanUndo());
+  d->CmdReDo->setEnabled(!d->Loading && d->WorkPicture.CanRedo());
 }
 
 void TForm1::CmdUnDoClick(QObject*) {
-  Show(d->Work.Undo());
+  Show(Work().Undo());
   UpdateUndoButtons();
 }
 
-void TForm1::CmdReDoClick(QObject*) { Show(d->Work.Redo()); }
+void TForm1::CmdReDoClick(QObject*) { Show(Work().Redo()); }
 
 void TForm1::Edit1Click(QObject*) {
   d->MenuUndo1->setEnabled(d->CmdUnDo->isEnabled());
@@ -44,5 +45,6 @@ void TForm1::Edit1Click(QObject*) {
 void TForm1::ReportUndoWriteFailures() {
   // The state whose file failed is out of the history now; the buttons follow.
   UpdateUndoButtons();
-  for (const std::string& reason : d->Work.History().TakeWriteFailures()) ShowException(std::runtime_error(reason));
+  for (const std::string& reason : d->WorkPicture.History().TakeWriteFailures())
+    ShowException(std::runtime_error(reason));
 }

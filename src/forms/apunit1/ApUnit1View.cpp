@@ -1,5 +1,7 @@
 // TForm1: the fitted view of the working image, the cut frame, the mouse and the readouts.
 #include <QApplication>
+#include <QTimer>
+#include <cstdlib>
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QLabel>
@@ -16,28 +18,53 @@
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/PaintBox.h"
 
+const TBitmap& TForm1::ShownPixels() const { return d->Loading ? d->Loading->Look() : d->WorkPicture.Bitmap(); }
+int TForm1::ShownWidth() const { return d->Loading ? d->Loading->Width() : d->WorkPicture.Bitmap().Width(); }
+int TForm1::ShownHeight() const { return d->Loading ? d->Loading->Height() : d->WorkPicture.Bitmap().Height(); }
+const TRect& TForm1::ShownFrame() const { return d->Loading ? d->LoadingFrame : d->WorkPicture.Frame(); }
+const std::string& TForm1::ShownName() const {
+  return d->Loading ? d->Loading->FileName() : d->WorkPicture.Names().CurrentFileName;
+}
+
+void TForm1::SetShownFrame(const TRect& frame) {
+  if (d->Loading)
+    d->LoadingFrame = frame;
+  else
+    d->WorkPicture.SetFrame(frame);
+}
+
 void TForm1::PaintBox1Paint() {
   d->ViewBitmap.SetSize(frameGeometry().width(), frameGeometry().height());
-  const TBitmap& picture = d->Work.Bitmap();
+  const TBitmap& picture = ShownPixels();
   if (picture.Empty()) return;
   TCanvas& vc = d->ViewBitmap.Canvas();
   vc.Brush.Style = bsSolid;
   vc.Brush.Color = clGray;
   vc.FillRect({0, 0, d->ViewBitmap.Width(), d->ViewBitmap.Height()});
-  const int W = picture.Width(), H = picture.Height();
+  // A first look is drawn stretched over the place of the full picture.
+  const int W = ShownWidth(), H = ShownHeight();
   d->View.ViewRect = FitViewRect(W, H, d->PaintBox1->Width(), d->PaintBox1->Height());
   const TRect& v = d->View.ViewRect;
-  if (v.Width() == W && v.Height() == H) vc.Draw(v.Left, v.Top, picture);
+  if (v.Width() == picture.Width() && v.Height() == picture.Height())
+    vc.Draw(v.Left, v.Top, picture);
   else vc.StretchDraw(v, picture);
   d->PaintBox1->Canvas().Draw(0, 0, d->ViewBitmap);
   d->PaintBox1->SetPicture(picture, v);  // a denser screen shows it at its own pixels
   DrawCutFrame();
+  if (d->Loading) d->Loading->Begin();
+  if (d->QuitAfterPaint && !ShownName().empty()) {
+    d->QuitAfterPaint = false;
+    QTimer::singleShot(0, this, [] {
+      QCoreApplication::processEvents();  // the painted view out to the display
+      std::_Exit(0);
+    });
+  }
 }
 
 void TForm1::ShowPicture(bool resetFrame) {
-  setWindowTitle(QString::fromStdString(d->TitlePrefix + d->Work.Names().CurrentFileName));
-  if (resetFrame) d->Work.SelectAll();
-  if (d->Work.Bitmap().Empty()) {
+  setWindowTitle(QString::fromStdString(d->TitlePrefix + ShownName()));
+  if (resetFrame) SetShownFrame({0, 0, ShownWidth(), ShownHeight()});
+  if (ShownPixels().Empty()) {
     TCanvas& c = d->PaintBox1->Canvas();
     c.Brush.Style = bsSolid;
     c.Brush.Color = c.Pixel(0, 0);
@@ -48,16 +75,16 @@ void TForm1::ShowPicture(bool resetFrame) {
 }
 
 TRect TForm1::ImageToScreen(const TRect& r) const {
-  return ::ImageToScreen(r, d->Work.Bitmap().Width(), d->Work.Bitmap().Height(), d->View.ViewRect);
+  return ::ImageToScreen(r, ShownWidth(), ShownHeight(), d->View.ViewRect);
 }
 
 TRect TForm1::ScreenToImage(const TRect& r) const {
-  return ::ScreenToImage(r, d->Work.Bitmap().Width(), d->Work.Bitmap().Height(), d->View.ViewRect);
+  return ::ScreenToImage(r, ShownWidth(), ShownHeight(), d->View.ViewRect);
 }
 
 void TForm1::DrawCutFrame() {
-  const TRect& frame = d->Work.Frame();
-  if (frame.Left < 0 || frame.Bottom < 0) d->Work.SelectAll();
+  if (ShownFrame().Left < 0 || ShownFrame().Bottom < 0) SetShownFrame({0, 0, ShownWidth(), ShownHeight()});
+  const TRect& frame = ShownFrame();
   d->View.CutScreenRect = ImageToScreen(frame);
   TCanvas& c = d->PaintBox1->Canvas();
   c.Pen = {clRed, psSolid, 1};
@@ -77,9 +104,8 @@ void TForm1::DrawCutFrame() {
     c.LineTo(x1 - d, y2 + d);
     c.LineTo(x1 - d, y1 - d);
   }
-  const TBitmap& picture = d->Work.Bitmap();
-  d->lbPictureSize->setText(
-      QString::fromStdString(StatusLineText(picture.Width(), picture.Height(), frame, d->Work.Info().ShotDate)));
+  const PictureInfo& info = d->Loading ? d->Loading->Info() : d->WorkPicture.Info();
+  d->lbPictureSize->setText(QString::fromStdString(StatusLineText(ShownWidth(), ShownHeight(), frame, info.ShotDate)));
 }
 
 void TForm1::RedrawFrame() {
@@ -115,7 +141,7 @@ void TForm1::PaintBox1MouseMove(Qt::MouseButtons buttons, int X, int Y) {
     if (d->View.FreshPress && std::abs(d->View.Anchor.X - p.X) < 32 && std::abs(d->View.Anchor.Y - p.Y) < 32) return;
     d->View.FreshPress = false;
     d->View.CutScreenRect = DragFrame(d->View.Anchor, p, d->View.ViewRect, d->Cut.SrcRatioW, d->Cut.SrcRatioH);
-    d->Work.SetFrame(ScreenToImage(d->View.CutScreenRect));
+    SetShownFrame(ScreenToImage(d->View.CutScreenRect));
     RedrawFrame();
     X = p.X;
     Y = p.Y;
@@ -123,10 +149,9 @@ void TForm1::PaintBox1MouseMove(Qt::MouseButtons buttons, int X, int Y) {
     const int dx = X - d->View.MoveStart.X, dy = Y - d->View.MoveStart.Y;
     const TRect& m = d->View.MoveFrame;
     d->View.CutScreenRect = {m.Left + dx, m.Top + dy, m.Right + dx, m.Bottom + dy};
-    const TRect& frame = d->Work.Frame();
-    const TBitmap& picture = d->Work.Bitmap();
-    d->Work.SetFrame(
-        PinFrame(ScreenToImage(d->View.CutScreenRect), frame.Width(), frame.Height(), picture.Width(), picture.Height()));
+    const TRect& frame = ShownFrame();
+    SetShownFrame(
+        PinFrame(ScreenToImage(d->View.CutScreenRect), frame.Width(), frame.Height(), ShownWidth(), ShownHeight()));
     RedrawFrame();
   }
   ColourReadoutAt(X, Y);
@@ -136,9 +161,12 @@ void TForm1::ColourReadoutAt(int X, int Y) {
   const TRect at = ScreenToImage({X, Y, X, Y});
   const int ix = at.Left, iy = at.Top;
   TColor c = 0;
-  const TBitmap& picture = d->Work.Bitmap();
-  if (ix >= 0 && ix < picture.Width() && iy > 0 && iy < picture.Height() - 1) {
-    const uint8_t* p = picture.ScanLine(iy) + ix * picture.BytesPerPixel();
+  const TBitmap& picture = ShownPixels();
+  const int W = ShownWidth(), H = ShownHeight();
+  if (ix >= 0 && ix < W && iy > 0 && iy < H - 1 && !picture.Empty()) {
+    // A first look holds the picture's pixels at a fraction of their number.
+    const int px = int(int64_t(ix) * picture.Width() / W), py = int(int64_t(iy) * picture.Height() / H);
+    const uint8_t* p = picture.ScanLine(py) + px * picture.BytesPerPixel();
     c = RGB(p[kR], p[kG], p[kB]);
   }
   const ColourReadout r = ReadoutFor(c);
@@ -150,7 +178,7 @@ void TForm1::ColourReadoutAt(int X, int Y) {
 }
 
 void TForm1::BtnHOMEClick(QObject*) {
-  d->Work.SelectAll();
+  SetShownFrame({0, 0, ShownWidth(), ShownHeight()});
   d->PaintBox1->Canvas().Draw(0, 0, d->ViewBitmap);
   if (d->CbxEllip->isChecked()) d->CbxEllip->setChecked(false);  // runs CbxEllipClick
   DrawCutFrame();
@@ -204,10 +232,8 @@ void TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
 void TForm1::FrameArrowKey(TArrowKey key, Qt::KeyboardModifiers Shift) {
   const TShiftState held{Shift.testFlag(Qt::ShiftModifier), Shift.testFlag(Qt::ControlModifier),
                          Shift.testFlag(Qt::AltModifier)};
-  const TBitmap& picture = d->Work.Bitmap();
-  const TArrowKeyResult r =
-      ArrowKeyFrame(d->Work.Frame(), picture.Width(), picture.Height(), d->View.ViewRect, key, held);
+  const TArrowKeyResult r = ArrowKeyFrame(ShownFrame(), ShownWidth(), ShownHeight(), d->View.ViewRect, key, held);
   if (!r.Redraw) return;
-  d->Work.SetFrame(r.CutRect);
+  SetShownFrame(r.CutRect);
   RedrawFrame();
 }

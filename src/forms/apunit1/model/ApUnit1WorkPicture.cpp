@@ -38,6 +38,8 @@ TChange TWorkPicture::Take(TLoadedPicture picture, const std::string& fileName, 
   const int w = bitmap_.Width(), h = bitmap_.Height();
   bitmap_.Swap(picture.Bitmap);
   bitmap_.SetPixelFormat(pf32bit);
+  // The picture left is in the history already: its memory goes before the new one's copy comes.
+  TBitmap().Swap(picture.Bitmap);
   info_ = picture.Info;
   TChange c{.Picture = true, .Frame = true, .FileName = true, .History = true, .Info = true};
   c.Size = w != bitmap_.Width() || h != bitmap_.Height();
