@@ -11,22 +11,10 @@
 #include "pictureio/Pictureio.h"
 #include "pictureio/PictureioThumbs.h"
 #include "platform/PictureFile.h"
+#include "support/PictureHelpers.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-// Mean difference of the channels of two pictures of one size; 255 when the sizes differ.
-double MeanDifference(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height() || a.Empty()) return 255;
-  double sum = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) {
-      const TColor p = PixelAt(a, x, y), q = PixelAt(b, x, y);
-      sum += std::abs(GetRValue(p) - GetRValue(q)) + std::abs(GetGValue(p) - GetGValue(q)) +
-             std::abs(GetBValue(p) - GetBValue(q));
-    }
-  return sum / (3.0 * a.Width() * a.Height());
-}
 
 // Cell 0 of the sheet.
 void CellOf(TBitmap& cell, const TBitmap& sheet, int index) {

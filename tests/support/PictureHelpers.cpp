@@ -108,6 +108,18 @@ Difference Compare(const TBitmap& bmp, const RgbPicture& pic) {
   return d;
 }
 
+double MeanDifference(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.Empty()) return 255;
+  double sum = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const TColor p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+      sum += std::abs(GetRValue(p) - GetRValue(q)) + std::abs(GetGValue(p) - GetGValue(q)) +
+             std::abs(GetBValue(p) - GetBValue(q));
+    }
+  return sum / (3.0 * a.Width() * a.Height());
+}
+
 std::string Describe(const Difference& d) {
   std::ostringstream s;
   if (d.Max == 256) return "sizes differ";

@@ -38,6 +38,8 @@ struct Difference {
   uint8_t Theirs[3] = {};
 };
 Difference Compare(const TBitmap& bmp, const RgbPicture& pic);
+// Mean difference of the channels of two pictures of one size; 255 when the sizes differ.
+double MeanDifference(const TBitmap& a, const TBitmap& b);
 std::string Describe(const Difference& d);
 
 // Makes a file or folder read-only for this process while it lives: mode without write bits and,

@@ -198,6 +198,7 @@ void TUndoRing::StopWriter() {
     stop_ = true;
     dropped.swap(queue_);
     wake_.notify_all();
+    done_.notify_all();  // a Flush may wait only for the writes dropped
   }
   if (writer_.joinable()) writer_.join();
 }
@@ -263,6 +264,7 @@ void TUndoRing::DeleteFiles() {
     std::deque<Job> dropped;
     std::unique_lock lock(mutex_);
     dropped.swap(queue_);
+    done_.notify_all();  // a Flush on another thread may wait only for these
     done_.wait(lock, [this] { return writing_ < 0; });
   }
   DeleteSlotFiles(folder_, runId_);

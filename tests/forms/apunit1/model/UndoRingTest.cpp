@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "forms/apunit1/model/ApUnit1UndoRing.h"
 #include "platform/BmpCodec.h"
@@ -386,4 +387,46 @@ TEST(UndoRunFiles, ARunningCopysFilesStayAndACopyOfTheSameTickTakesTheNextId) {
   third.Kill();
   TUndoRing::RemoveStaleRuns(folder);
   EXPECT_TRUE(FileNamesIn(dir.Path()).empty());
+}
+
+// A Flush waiting on another thread (the read-ahead waits so) for writes that DeleteFiles drops
+// wakes up when the window closes. The writer is held between two writes: out of the first, which
+// fails, before it takes the second.
+TEST(UndoRing, DeleteFilesWakesAFlushWaitingForTheWritesItDrops) {
+  TempDir dir;
+  TUndoRing ring{dir.File("missing") + "/", 255};
+  std::mutex m;
+  std::condition_variable cv;
+  bool between = false, release = false;
+  ring.OnWriteFailed = [&] {
+    std::unique_lock lock(m);
+    between = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+  };
+  TBitmap bmp;
+  Numbered(bmp, 1);
+  ring.Push(bmp, {}, "a", {}, PictureInfo{});
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return between; });
+  }
+  ring.Push(bmp, {}, "b", {}, PictureInfo{});
+  std::promise<void> flushed;
+  std::future<void> done = flushed.get_future();
+  std::thread flusher([&] {
+    ring.Flush();
+    flushed.set_value();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the flusher waits by now
+  ring.DeleteFiles();
+  EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  {
+    std::lock_guard lock(m);
+    release = true;
+    cv.notify_all();
+  }
+  if (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    ring.Push(bmp, {}, "c", {}, PictureInfo{});  // a write of its own wakes the stuck flusher
+  flusher.join();
 }
