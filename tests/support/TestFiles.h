@@ -109,6 +109,9 @@ class WatchedFifo {
 // fails the test when the copy fails and returns true (the caller then returns). As anyone else
 // it returns false and the test goes on in this process.
 bool RanAsNobody();
+// Bounds this process's address space to what it maps now plus extraBytes (for a child that is
+// to run out of memory); false when the limit cannot be set.
+bool BoundAddressSpace(std::size_t extraBytes);
 
 // A file of the test pictures in tests/data (TESTDATA_PATH), e.g. TestData("jpeg/testorig.jpg").
 std::string TestData(const std::string& relative);

@@ -6,17 +6,16 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "FormFixture.h"
+#include "support/TestFiles.h"
 #include "forms/apunit1/model/ApUnit1ViewMath.h"
 #include "imgtools/Imgtools.h"
 #include "pictureio/Pictureio.h"
@@ -178,12 +177,7 @@ int FailedFullDecode(FirstLook& t, const std::string& photo) {
   t.Hold();
   t.OpenFromList(photo);
   if (!t.form->Decoding()) return 2;
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  statm >> pages;
-  const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (40u << 20);
-  const rlimit limit{bytes, bytes};
-  if (setrlimit(RLIMIT_AS, &limit) != 0) return 1;
+  if (!BoundAddressSpace(std::size_t(40) << 20)) return 1;
   t.Release();
   Control<QToolButton>(*t.form, "CmdMonoTone")->click();
   const std::vector<std::string> said = t.env.ui.MessageTexts();

@@ -2,7 +2,6 @@
 // picture of the folder list read ahead: what each hands over, when the file changed, when this
 // program writes it.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "forms/apunit1/model/ApUnit1PictureLoad.h"
@@ -116,12 +114,7 @@ TEST(PictureLoad, DestroyedBeforeItsDecodeEndsItWaitsForIt) {
 // thread's stack and its malloc arena, not for the 96 MB of pixels of a 6000 × 4000 photo: 0 when
 // Settle throws a TPictureReadError naming the file and the lack of memory.
 int SettleWithoutRoom(const std::string& name) {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  statm >> pages;
-  const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (88u << 20);
-  const rlimit limit{bytes, bytes};
-  if (setrlimit(RLIMIT_AS, &limit) != 0) return 1;
+  if (!BoundAddressSpace(std::size_t(88) << 20)) return 1;
   TPictureLoad load(name, 100, 100);
   if (!load.Reduced()) return 2;
   try {
