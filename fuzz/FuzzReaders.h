@@ -122,6 +122,18 @@ inline Outcome FeedJpeg(const uint8_t* data, std::size_t size) {
     jpeg.LoadFromMemory(data, size);
     // Large pictures are valid but only cost time.
     if (int64_t(jpeg.Width()) * jpeg.Height() > (int64_t(1) << 20)) return Outcome::Skipped;
+    // The quick look reads the coded data on its own: on three threads as on one.
+    const int reduce = size % 4 < 2 ? 4 : 8;
+    TBitmap one, three;
+    if (jpeg.QuickLookTo(one, reduce, 1)) {
+      Expect(jpeg.QuickLookTo(three, reduce, 3), "a quick look read on one thread but not on three");
+      Expect(one.Width() == (jpeg.Width() + reduce - 1) / reduce && one.Height() == (jpeg.Height() + reduce - 1) / reduce,
+             "the quick look is not the reduced size");
+      Expect(three.Width() == one.Width() && three.Height() == one.Height(), "the quick looks differ in size");
+      for (int y = 0; y < one.Height(); ++y)
+        Expect(std::memcmp(one.ScanLine(y), three.ScanLine(y), std::size_t(one.Width()) * 4) == 0,
+               "the quick look on three threads differs from one");
+    }
     jpeg.AssignTo(bmp, size % 2 ? pf32bit : pf24bit);
   } catch (const std::runtime_error&) {
     return Outcome::Refused;

@@ -3,12 +3,15 @@
 // No C++ object with a destructor lives between a setjmp and the libjpeg calls it guards.
 #include "platform/JpegImage.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
+#include "platform/JpegQuickLook.h"
 #include "platform/PictureFault.h"
 #include "platform/PictureFile.h"
 
@@ -224,6 +227,40 @@ class Compressor {
   ErrorManager err_;
 };
 
+// The header of a picture the quick look reads (one sequential Huffman scan of 8-bit YCbCr or
+// grey), as it needs it; false for any other.
+bool QuickLookScan(const jpeg_decompress_struct& info, TJpegScan& scan) {
+  if (info.progressive_mode || info.arith_code || info.data_precision != 8 ||
+      info.comps_in_scan != info.num_components || !info.src)
+    return false;
+  if (!(info.num_components == 3 && info.jpeg_color_space == JCS_YCbCr) &&
+      !(info.num_components == 1 && info.jpeg_color_space == JCS_GRAYSCALE))
+    return false;
+  scan.Width = int(info.image_width);
+  scan.Height = int(info.image_height);
+  scan.Colour = info.num_components == 3;
+  scan.RestartInterval = int(info.restart_interval);
+  for (int i = 0; i < info.num_components; ++i) {
+    const jpeg_component_info* c = info.cur_comp_info[i];
+    if (c != &info.comp_info[i]) return false;  // the scan's order is the frame's
+    const JQUANT_TBL* q = info.quant_tbl_ptrs[c->quant_tbl_no];
+    const JHUFF_TBL* dc = info.dc_huff_tbl_ptrs[c->dc_tbl_no];
+    const JHUFF_TBL* ac = info.ac_huff_tbl_ptrs[c->ac_tbl_no];
+    if (!q || !dc || !ac) return false;
+    TJpegScanComponent& s = scan.Components.emplace_back();
+    s.H = c->h_samp_factor;
+    s.V = c->v_samp_factor;
+    std::copy(std::begin(q->quantval), std::end(q->quantval), s.Quant.begin());
+    std::copy(std::begin(dc->bits), std::end(dc->bits), s.Dc.Bits.begin());
+    std::copy(std::begin(dc->huffval), std::end(dc->huffval), s.Dc.Values.begin());
+    std::copy(std::begin(ac->bits), std::end(ac->bits), s.Ac.Bits.begin());
+    std::copy(std::begin(ac->huffval), std::end(ac->huffval), s.Ac.Values.begin());
+  }
+  scan.Data = info.src->next_input_byte;
+  scan.Size = info.src->bytes_in_buffer;
+  return true;
+}
+
 }  // namespace
 
 void TJPEGImage::LoadFromFile(const std::string& fileName) {
@@ -254,6 +291,7 @@ void TJPEGImage::AssignTo(TBitmap& bmp, TPixelFormat format, int reduce) const {
   if (int64_t(info.image_width) * info.image_height > TBitmap::kMaxPixels)
     throw std::runtime_error(PictureFaultText(
         TPictureFault::TooBig, "JPEG", std::to_string(info.image_width) + " × " + std::to_string(info.image_height)));
+  if (format == pf32bit && (reduce == 4 || reduce == 8) && QuickLookTo(bmp, reduce, 0)) return;
   J_COLOR_SPACE out = format == pf32bit ? JCS_EXT_BGRX : JCS_EXT_BGR;
   void (*convert)(const uint8_t*, uint8_t*, int, bool, int) = nullptr;
   int scratchBytes = 0;
@@ -285,6 +323,21 @@ void TJPEGImage::AssignTo(TBitmap& bmp, TPixelFormat format, int reduce) const {
     }
   }
   bmp.Swap(result);
+}
+
+bool TJPEGImage::QuickLookTo(TBitmap& bmp, int reduce, int parts) const {
+  if (data_.empty()) return false;
+  Decompressor d;
+  if (!d.ReadHeader(data_.data(), data_.size())) return false;
+  if (int64_t(d.Info().image_width) * d.Info().image_height > TBitmap::kMaxPixels) return false;
+  TJpegScan scan;
+  if (!QuickLookScan(d.Info(), scan)) return false;
+  if (parts <= 0) {
+    // A thread for every 256 KiB of coded data, as many as there are processors.
+    const int cores = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    parts = int(std::clamp<std::size_t>(scan.Size / (256 * 1024), 1, std::size_t(cores)));
+  }
+  return DecodeQuickLook(scan, reduce, parts, bmp);
 }
 
 void TJPEGImage::Assign(const TBitmap& bmp) {

@@ -26,6 +26,10 @@ class TJPEGImage {
   // become B, G, R. The fourth byte of a 32-bit result is 0. With reduce 2, 4 or 8 the picture is
   // decoded at that fraction of its size (each side rounded up), for a fraction of the work.
   void AssignTo(TBitmap& bmp, TPixelFormat format = pf24bit, int reduce = 1) const;
+  // The quick look at reduce 4 or 8 (JpegQuickLook.h) on `parts` threads, or on as many as suit
+  // the file and the processors for 0; false, with bmp untouched, for a picture that has none
+  // (progressive, arithmetic-coded, CMYK).
+  bool QuickLookTo(TBitmap& bmp, int reduce, int parts = 0) const;
   // The largest reduction (1, 2, 4 or 8) that leaves the picture at least minW × minH.
   int ReductionFor(int minW, int minH) const;
 

@@ -58,6 +58,7 @@ TEST(JpegDecode, MatchesDjpegExactly) {
   }
 }
 
+// 24 bits: at 1/4 and 1/8 a 32-bit result may be the quick look (JpegQuickLookTest).
 TEST(JpegDecode, AReducedDecodeMatchesDjpegAtThatScale) {
   for (const DecodeCase& c : kDecodeCases) {
     for (int reduce : {2, 4, 8}) {
@@ -66,7 +67,7 @@ TEST(JpegDecode, AReducedDecodeMatchesDjpegAtThatScale) {
       TJPEGImage jpeg;
       jpeg.LoadFromFile(file);
       TBitmap bmp;
-      jpeg.AssignTo(bmp, pf32bit, reduce);
+      jpeg.AssignTo(bmp, pf24bit, reduce);
       const RgbPicture theirs = DecodeWithTool("djpeg -scale 1/" + std::to_string(reduce) + " -pnm " + Quote(file));
       EXPECT_EQ(bmp.Width(), (jpeg.Width() + reduce - 1) / reduce);
       EXPECT_EQ(bmp.Height(), (jpeg.Height() + reduce - 1) / reduce);

@@ -85,9 +85,10 @@ TEST_F(FirstLook, TheReducedLookShowsAtTheFullSizeThenTheFullPictureSwapsIn) {
   Hold();
   OpenFromList(a);
   ASSERT_TRUE(form->Decoding());
-  // A fraction of the pixels, but the caption, size and frame of the full picture.
+  // A fraction of the pixels, at least half the view's, but the caption, size and frame of the
+  // full picture.
   EXPECT_LT(form->ShownPixels().Width(), kW);
-  EXPECT_GE(form->ShownPixels().Width(), form->View().ViewRect.Width());
+  EXPECT_GE(2 * form->ShownPixels().Width(), form->View().ViewRect.Width());
   EXPECT_EQ(form->windowTitle().toStdString(), Title(a));
   EXPECT_EQ(form->View().CutScreenRect, form->View().ViewRect);
   const std::string status = Control<QLabel>(*form, "lbPictureSize")->text().toStdString();

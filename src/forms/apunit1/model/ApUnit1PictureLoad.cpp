@@ -48,7 +48,9 @@ bool TFileIdentity::operator==(const TFileIdentity& o) const {
 TPictureLoad::TPictureLoad(const std::string& fileName, int viewW, int viewH, std::function<void()> fullIn)
     : name_(fileName), done_(std::make_shared<std::atomic<bool>>(false)) {
   auto file = std::make_shared<TPictureFile>(fileName);
-  TReducedDecode reduce{.MinWidth = std::max(viewW, 1), .MinHeight = std::max(viewH, 1)};
+  // The first look is on the screen for a moment, drawn at up to twice its size: a reduction
+  // that leaves half the view's pixels each way decodes in a fraction of the time.
+  TReducedDecode reduce{.MinWidth = std::max((viewW + 1) / 2, 1), .MinHeight = std::max((viewH + 1) / 2, 1)};
   DecodePicture(look_, info_, *file, nullptr, &reduce);
   width_ = reduce.FullWidth;
   height_ = reduce.FullHeight;

@@ -33,7 +33,8 @@ struct TFileIdentity {
 class TPictureLoad {
  public:
   // Opens fileName once and decodes its first look for a view of viewW × viewH device pixels: a
-  // JPEG at the largest reduction that still fills the view, anything else whole.
+  // JPEG at the largest reduction that fills the view drawn at up to twice its size, anything
+  // else whole.
   // Throws TPictureReadError as LoadPicture does. When the look is reduced, Begin decodes the full
   // picture on a thread of its own and fullIn is called on that thread when it has ended.
   TPictureLoad(const std::string& fileName, int viewW, int viewH, std::function<void()> fullIn = {});

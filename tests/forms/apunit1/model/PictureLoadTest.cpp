@@ -43,7 +43,7 @@ void WaitUntil(const std::function<bool()>& ready) {
 
 }  // namespace
 
-TEST(PictureLoad, AFirstLookFillsTheViewAndTheFullPictureComesFromItsThread) {
+TEST(PictureLoad, AFirstLookFillsTheViewAtUpToTwiceItsSizeAndTheFullPictureComesFromItsThread) {
   TempDir dir;
   WriteJpeg(dir.File("a.jpg"), 401, 203);
   struct Case {
@@ -52,9 +52,9 @@ TEST(PictureLoad, AFirstLookFillsTheViewAndTheFullPictureComesFromItsThread) {
     int lookW, lookH;  // the first look's size
     bool reduced;
   } cases[] = {
-      {"a.jpg", 40, 20, 51, 26, true},      // 1/8 still covers the view
-      {"a.jpg", 60, 20, 101, 51, true},     // 1/4
-      {"a.jpg", 202, 30, 401, 203, false},  // even 1/2 would leave the view wider: the whole picture
+      {"a.jpg", 80, 40, 51, 26, true},      // 1/8 covers half the view
+      {"a.jpg", 103, 40, 101, 51, true},    // 1/4
+      {"a.jpg", 404, 60, 401, 203, false},  // even 1/2 would leave half the view wider: the whole picture
       {"a.bmp", 10, 10, 401, 203, false},   // only a JPEG has a reduced decode
   };
   {
