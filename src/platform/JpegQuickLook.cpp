@@ -20,9 +20,9 @@
 namespace {
 
 constexpr int kLookBits = 11;
-// The quarter sums take the coefficients before this zigzag index: the low frequencies that carry
-// nearly all of a quarter's mean; the rest of a block is skipped.
-constexpr int kSummed = 10;
+// The quarter sums take the coefficients before this zigzag index, the first frequency across,
+// down and both, which carry most of a quarter's mean; the rest of a block is skipped.
+constexpr int kSummed = 5;
 // Zero bytes after the data: a block starts before its end and reads at most 63 × 31 bits past it.
 constexpr std::size_t kPad = 512;
 // Block starts a part offers the part before it to meet at; they meet within a few as a rule.
@@ -73,8 +73,18 @@ class HuffDecoder {
       maxCode_[std::size_t(l)] = t.Bits[std::size_t(l)] ? code - 1 : -1;
       code <<= 1;
     }
+    if (!dc) BuildRuns();
     return true;
   }
+
+  // The AC codes with their values that lie whole in the top kLookBits of ahead, taken together
+  // up to an end of block: their bits and how far they move in the block; Bits 0 when not even
+  // one does. Skipping a block goes a run at a time.
+  struct Run {
+    uint8_t Bits, Advance;
+    bool End;
+  };
+  Run RunAt(uint64_t ahead) const { return runs_[std::size_t(ahead >> (64 - kLookBits))]; }
 
   // The code at the top of ahead (at least 32 bits). A code the table lacks reads as symbol 0
   // over 16 bits, as libjpeg reads it as 0.
@@ -96,7 +106,27 @@ class HuffDecoder {
     return CodeOf(16, 0, dc_);
   }
 
+  void BuildRuns() {
+    for (uint32_t i = 0; i < runs_.size(); ++i) {
+      Run r{0, 0, false};
+      for (int used = 0;;) {
+        const uint64_t ahead = uint64_t(i) << (64 - kLookBits) << used;
+        const Code c = lut_[std::size_t(ahead >> (64 - kLookBits))];
+        if (c.Len == 0 || used + c.Total > kLookBits || r.Advance + c.Advance > 64) break;
+        used += c.Total;
+        r.Bits = uint8_t(used);
+        if (!c.Advance) {
+          r.End = true;
+          break;
+        }
+        r.Advance = uint8_t(r.Advance + c.Advance);
+      }
+      runs_[i] = r;
+    }
+  }
+
   bool dc_ = false;
+  std::array<Run, 1 << kLookBits> runs_{};
   std::array<Code, 1 << kLookBits> lut_{};  // Len 0 for a longer code
   std::array<int32_t, 17> maxCode_{};
   std::array<int32_t, 17> offset_{};
@@ -116,6 +146,10 @@ class BitReader {
     bits_ |= __builtin_bswap64(v) >> count_;
     at_ += (63 - count_) >> 3;
     count_ |= 56;
+  }
+  // At least 31 bits at hand: one code and its value.
+  void Ensure() {
+    if (count_ < 31) Refill();
   }
   uint64_t Ahead() const { return bits_; }
   void Skip(int n) {
@@ -146,10 +180,9 @@ struct ComponentTables {
   int32_t Quant0 = 0;
   int Out = 1;        // samples of the look across (and down) a block: 1, or 2 from the quarter sums
   int RatioH = 1, RatioV = 1;  // the look's pixels across and down to one sample
-  // By zigzag index (16 past the end for runs over it): the weight of a coefficient in its
-  // quarter means, scaled by 2^16, and which of the three sums it goes to (3: none).
-  std::array<int32_t, 80> Weight{};
-  std::array<uint8_t, 80> Sum{};
+  // The weight of the coefficient of each zigzag index in each of the three quarter sums,
+  // scaled by 2^16.
+  std::array<std::array<int32_t, kSummed>, 3> Weight{};
 };
 
 struct Layout {
@@ -212,11 +245,11 @@ int32_t ValueAfter(uint64_t ahead, int len, int size) { return Extend(uint32_t((
 // One block's AC coefficients, into the quarter sums with kSums, else skipped.
 template <bool kSums>
 inline void DecodeAc(BitReader& in, const ComponentTables& t, std::vector<int16_t>& ac) {
-  std::array<int64_t, 4> sum{};
   int k = 1;
   if constexpr (kSums) {
+    std::array<int32_t, kSummed + 16> coef{};  // a run may pass the last one summed
     while (k < kSummed) {
-      in.Refill();
+      in.Ensure();
       const uint64_t v = in.Ahead();
       const Code c = t.Ac.Decode(v);
       in.Skip(c.Total);
@@ -224,14 +257,26 @@ inline void DecodeAc(BitReader& in, const ComponentTables& t, std::vector<int16_
         k = 64;
         break;
       }
-      const auto at = std::size_t(k + c.Advance - 1);
-      if (c.Size) sum[t.Sum[at]] += int64_t(ValueAfter(v, c.Len, c.Size)) * t.Weight[at];
+      if (c.Size) coef[std::size_t(k + c.Advance - 1)] = ValueAfter(v, c.Len, c.Size);
       k += c.Advance;
     }
-    for (int i = 0; i < 3; ++i) ac.push_back(Saturate16(sum[std::size_t(i)] >> 13));
+    for (const std::array<int32_t, kSummed>& w : t.Weight) {
+      int64_t sum = 0;
+      for (std::size_t i = 1; i < kSummed; ++i) sum += int64_t(coef[i]) * w[i];
+      ac.push_back(Saturate16(sum >> 13));
+    }
   }
   while (k < 64) {
-    in.Refill();
+    in.Ensure();
+    const HuffDecoder::Run r = t.Ac.RunAt(in.Ahead());
+    // A run that would reach the block's end is taken a code at a time: a block whose last
+    // coefficient is its 64th has no end-of-block code.
+    if (r.Bits && k + r.Advance < 64) {
+      in.Skip(r.Bits);
+      if (r.End) break;
+      k += r.Advance;
+      continue;
+    }
     const Code c = t.Ac.Decode(in.Ahead());
     in.Skip(c.Total);
     if (!c.Advance) break;
@@ -243,7 +288,7 @@ inline void DecodeAc(BitReader& in, const ComponentTables& t, std::vector<int16_
 inline void DecodeBlock(const Context& cx, BitReader& in, int j, std::array<uint32_t, 3>& pred, Part& part) {
   const int c = cx.L.Comp[std::size_t(j)];
   const ComponentTables& t = cx.T[std::size_t(c)];
-  in.Refill();
+  in.Ensure();
   const uint64_t v = in.Ahead();
   const Code dc = t.Dc.Decode(v);
   if (dc.Size) pred[std::size_t(c)] += uint32_t(ValueAfter(v, dc.Len, dc.Size));
@@ -318,8 +363,8 @@ void DecodeIntervals(const Context& cx, Part& part, uint64_t first, uint64_t end
   part.Blocks = uint32_t(part.Dc.size());
 }
 
-// The coded bytes without their stuffing, up to the first marker (where libjpeg stops too) other
-// than the restart markers of a file with restart intervals, and kPad zero bytes after them.
+// The coded bytes without their stuffing, up to the first marker (where libjpeg stops too), and
+// kPad zero bytes after them. With restart intervals only the end of the picture stops them.
 // restarts, if given, gets the bit after each restart marker.
 std::vector<uint8_t> Unstuffed(const uint8_t* data, std::size_t size, std::vector<uint64_t>* restarts) {
   std::vector<uint8_t> out(size + kPad);
@@ -337,6 +382,12 @@ std::vector<uint8_t> Unstuffed(const uint8_t* data, std::size_t size, std::vecto
     if (s == end) break;
     if (restarts && *s >= 0xD0 && *s <= 0xD7) {
       restarts->push_back(uint64_t(o) * 8);
+      ++s;
+      continue;
+    }
+    // A stray marker in a file with restart markers spoils its interval only: libjpeg, too,
+    // goes on from the next restart marker.
+    if (restarts && *s != 0 && *s != 0xD9) {
       ++s;
       continue;
     }
@@ -381,19 +432,17 @@ bool MakeLayout(const TJpegScan& scan, Layout& l) {
 bool MakeTables(ComponentTables& t, const TJpegScanComponent& c) {
   if (!t.Dc.Build(c.Dc, true) || !t.Ac.Build(c.Ac, false)) return false;
   t.Quant0 = c.Quant[0];
-  t.Sum.fill(3);
-  t.Weight.fill(0);
+  t.Weight = {};
   static const std::array<double, 8> mean = [] {
     std::array<double, 8> m{};
     for (int u = 0; u < 8; ++u) m[std::size_t(u)] = QuarterMean(u);
     return m;
   }();
-  for (std::size_t k = 1; k < 64; ++k) {
+  for (std::size_t k = 1; k < kSummed; ++k) {
     const int row = kNatural[k] / 8, col = kNatural[k] % 8;
-    if (row % 2 == 0 && row != 0) continue;
-    if (col % 2 == 0 && col != 0) continue;
-    t.Sum[k] = uint8_t(row == 0 ? 0 : col == 0 ? 1 : 2);
-    t.Weight[k] = int32_t(std::lround(mean[std::size_t(row)] * mean[std::size_t(col)] * c.Quant[kNatural[k]] * 65536.0));
+    if ((row % 2 == 0 && row != 0) || (col % 2 == 0 && col != 0)) continue;
+    const std::size_t sum = row == 0 ? 0 : col == 0 ? 1 : 2;
+    t.Weight[sum][k] = int32_t(std::lround(mean[std::size_t(row)] * mean[std::size_t(col)] * c.Quant[kNatural[k]] * 65536.0));
   }
   return true;
 }

@@ -70,6 +70,8 @@ std::vector<Case> Pictures(const TempDir& dir) {
       {"TallSampling", Encoded(dir, grainy, "s12", "-sample 1x2 -quality 80")},
       {"OddSize", Encoded(dir, odd, "odd", "-quality 75")},
       {"GreyGrain", Encoded(dir, grainy, "grey", "-grayscale -quality 95")},
+      // Blocks whose last coefficient is set end without an end-of-block code.
+      {"Quality100", Encoded(dir, grainy, "q100", "-quality 100 -sample 1x1")},
       {"RestartEveryRow", Encoded(dir, grainy, "rows", "-restart 1 -quality 90")},
       {"RestartEvery5Mcus", Encoded(dir, odd, "mcus", "-restart 5B -sample 2x1 -quality 90")},
   };
@@ -155,6 +157,25 @@ TEST(QuickLook, AFileCutShortLooksGreyWhereItEnds) {
   Reduced(Load(dir.File("whole.jpg")), theirs, 8);
   EXPECT_EQ(Px(quick, 50, 99), Grey(128));
   EXPECT_LE(std::abs(Chan(Px(quick, 10, 10), kR) - Chan(Px(theirs, 10, 10), kR)), 12);
+}
+
+// libjpeg goes on from the next restart marker after a stray marker in the data, and so does
+// the quick look.
+TEST(QuickLook, AStrayMarkerSpoilsOnlyItsRestartInterval) {
+  TempDir dir;
+  TBitmap grainy;
+  MakeGrainy(grainy, 640, 480);
+  std::vector<uint8_t> bytes = ReadAll(Encoded(dir, grainy, "whole", "-restart 1 -quality 90"));
+  const std::size_t middle = bytes.size() / 2;
+  bytes.insert(bytes.begin() + std::ptrdiff_t(middle), {0xFF, 0x9F});
+  WriteAll(dir.File("stray.jpg"), bytes);
+  const TJPEGImage jpeg = Load(dir.File("stray.jpg"));
+  TBitmap quick, theirs;
+  ASSERT_TRUE(jpeg.QuickLookTo(quick, 8, 2));
+  Reduced(jpeg, theirs, 8);
+  EXPECT_LE(MeanDifference(quick, theirs), 4.0);
+  // The last rows are there, not level grey.
+  EXPECT_NE(Px(quick, 40, quick.Height() - 1), Grey(128));
 }
 
 TEST(QuickLook, FilesItCannotReadAreLeftToLibjpeg) {
