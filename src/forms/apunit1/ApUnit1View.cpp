@@ -38,13 +38,17 @@ void TForm1::PaintBox1Paint() {
   const TBitmap& picture = ShownPixels();
   if (picture.Empty()) return;
   TCanvas& vc = d->ViewBitmap.Canvas();
-  vc.Brush.Style = bsSolid;
-  vc.Brush.Color = clGray;
-  vc.FillRect({0, 0, d->ViewBitmap.Width(), d->ViewBitmap.Height()});
   // A first look is drawn stretched over the place of the full picture.
   const int W = ShownWidth(), H = ShownHeight();
   d->View.ViewRect = FitViewRect(W, H, d->PaintBox1->Width(), d->PaintBox1->Height());
   const TRect& v = d->View.ViewRect;
+  // Grey around the picture, which covers the rest.
+  const int bw = d->ViewBitmap.Width(), bh = d->ViewBitmap.Height();
+  vc.Brush.Style = bsSolid;
+  vc.Brush.Color = clGray;
+  for (const TRect& band : {TRect{0, 0, bw, v.Top}, TRect{0, v.Bottom, bw, bh}, TRect{0, v.Top, v.Left, v.Bottom},
+                            TRect{v.Right, v.Top, bw, v.Bottom}})
+    if (band.Right > band.Left && band.Bottom > band.Top) vc.FillRect(band);
   if (v.Width() == picture.Width() && v.Height() == picture.Height())
     vc.Draw(v.Left, v.Top, picture);
   else vc.StretchDraw(v, picture);
