@@ -149,8 +149,11 @@ bool TThumbList::Make(int k, std::string& error) {
         }
       }
       if (sizeText.empty()) {
-        DecodePicture(work, info, file);
-        sizeText = SizeText(uint64_t(work.Width()), uint64_t(work.Height()), false);
+        // A JPEG decoded at the largest reduction that leaves four pixels a side to each of the
+        // thumbnail's: the same thumbnail for a fraction of the time and memory of the photo.
+        TReducedDecode reduce{.MinWidth = 4 * kThumbSize, .MinHeight = 4 * kThumbSize};
+        DecodePicture(work, info, file, nullptr, &reduce);
+        sizeText = SizeText(uint64_t(reduce.FullWidth), uint64_t(reduce.FullHeight), false);
       }
       work.SetPixelFormat(pf32bit);
       FitPictureInBox(sheet_, (cell % kThumbCellsPerRow) * kThumbSize, (cell / kThumbCellsPerRow) * kThumbSize,

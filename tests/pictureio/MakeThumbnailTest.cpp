@@ -92,12 +92,16 @@ TEST_F(MakeThumbnailTest, DamagedExifThumbnailFallsBackToTheWholePhoto) {
   EXPECT_EQ(SjisPart(line, 31, 20), "1488×2240" + Blanks(10));
   EXPECT_EQ(SjisPart(line, 11, 20), "2005:12:14 14:39:47 ");
   EXPECT_TRUE(ui.ui.Messages.empty());
+  // 1488 × 2240 is decoded at a quarter of its size, by the quick look (a few levels from
+  // libjpeg's quarter, more at sharp edges).
   TBitmap photo;
-  DecodeWithTool(photo, "djpeg -ppm " + Quote(file));
-  ExpectCell(photo, 2);
+  DecodeWithTool(photo, "djpeg -scale 1/4 -ppm " + Quote(file));
+  ExpectCell(photo, 32);
 }
 
-TEST_F(MakeThumbnailTest, PicturesWithoutExifThumbnailAreDecodedWhole) {
+// A JPEG four times the thumbnail's size or more is decoded reduced, as far as that still leaves
+// four pixels a side to each of the thumbnail's.
+TEST_F(MakeThumbnailTest, PicturesWithoutExifThumbnailAreDecodedWholeOrReduced) {
   struct Case {
     const char* source;
     const char* name;  // a dated name gives a shot date that does not depend on the file time
@@ -111,8 +115,8 @@ TEST_F(MakeThumbnailTest, PicturesWithoutExifThumbnailAreDecodedWhole) {
       {"gif/giflib/pic/porsche.gif", "20080926-112234.GIF", "320×200", "2008/09/26 11:22:34", "convert %s ppm:-", 0},
       {"jpeg/testorig.jpg", "20080926-112235.jpg", "227×149", "2008/09/26 11:22:35", "djpeg -ppm %s", 2},
       // An EXIF block without thumbnail entries; its pixel size tags say 1344 x 1024, the
-      // picture is 672 x 512.
-      {"exif/exif-org/sony-d700.jpg", "d700.jpg", "672×512", "1998:12:01 14:22:36", "djpeg -ppm %s", 2},
+      // picture is 672 x 512, decoded at half its size.
+      {"exif/exif-org/sony-d700.jpg", "d700.jpg", "672×512", "1998:12:01 14:22:36", "djpeg -scale 1/2 -ppm %s", 2},
   };
   OpenCounter opens(dir.Path());
   for (const Case& c : cases) {

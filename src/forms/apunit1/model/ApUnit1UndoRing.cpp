@@ -104,6 +104,16 @@ void TUndoRing::Push(const TBitmap& bmp, const TRect& leavingFrame, const std::s
   slots_[s] = {fileName, newFrame, info};
 }
 
+bool TUndoRing::KeepOnlyCurrent(const std::string& fileName, const TRect& frame, const PictureInfo& info) {
+  std::lock_guard lock(mutex_);
+  if (pos_ < 1 || Lost(pos_)) return false;
+  const int s = SlotOf(pos_);
+  base_ = (s + kSlots - 1) % kSlots;
+  pos_ = top_ = 1;
+  slots_[std::size_t(s)] = {fileName, frame, info};
+  return true;
+}
+
 void TUndoRing::Enqueue(int s, const TBitmap& bmp) {
   std::unique_ptr<TBitmap> picture;
   bool replacing = false;
@@ -169,7 +179,6 @@ void TUndoRing::WriterLoop() {
 
     std::vector<std::unique_ptr<TBitmap>> release;
     lock.lock();
-    writing_ = -1;
     const std::size_t s = std::size_t(job.Slot);
     // A later state of the slot has its own write coming, which decides about the file.
     const bool failed = !ok && generation_[s] == job.Generation;
@@ -182,10 +191,14 @@ void TUndoRing::WriterLoop() {
     } else if (spare_.size() < kMaxSpare) {
       spare_.push_back(std::move(job.Picture));
     }
-    done_.notify_all();
     lock.unlock();
+    // Let go before saying so: a Flush is waited for before another picture's memory is taken.
     release.clear();
     job.Picture.reset();
+    lock.lock();
+    writing_ = -1;
+    done_.notify_all();
+    lock.unlock();
     if (failed && OnWriteFailed) OnWriteFailed();
     lock.lock();
   }

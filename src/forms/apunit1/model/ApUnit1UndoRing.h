@@ -47,6 +47,10 @@ class TUndoRing {
   static void RemoveStaleRuns(const std::string& dataFolder);
 
   void Reset() { base_ = pos_ = top_ = 0; }
+  // Forgets every state but the current one, which then has (fileName, frame, info); its file,
+  // written or being written, stays its picture. False, changing nothing, when there is no
+  // current state or its write failed: then Reset and Push it anew.
+  bool KeepOnlyCurrent(const std::string& fileName, const TRect& frame, const PictureInfo& info);
   // Records a copy of bmp as the newest state: the state being left keeps leavingFrame, the new
   // one gets (fileName, newFrame, info). Returns once the copy is taken; the writer thread writes
   // the slot file, which counts as written only when it is complete. A write that fails leaves

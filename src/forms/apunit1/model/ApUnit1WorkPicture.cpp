@@ -34,7 +34,7 @@ void TWorkPicture::OpenHistory(const std::string& dataFolder, uint32_t runId) { 
 
 TChange TWorkPicture::Take(TLoadedPicture picture, const std::string& fileName, TTakeWay way) {
   // Taken from the list, the picture shown before stays one step back.
-  if (way == TTakeWay::ListClicked) Restart();
+  if (way == TTakeWay::ListClicked) RestartFromCurrent();
   const int w = bitmap_.Width(), h = bitmap_.Height();
   bitmap_.Swap(picture.Bitmap);
   bitmap_.SetPixelFormat(pf32bit);
@@ -72,6 +72,11 @@ TChange TWorkPicture::TakeNew(TBitmap picture, const TDateTime& now) {
 void TWorkPicture::Restart() {
   history_.Reset();
   history_.Push(bitmap_, frame_, names_.CurrentFileName, frame_, info_);
+}
+
+void TWorkPicture::RestartFromCurrent() {
+  // The current state's file has the pixels shown: it serves without a copy.
+  if (!history_.KeepOnlyCurrent(names_.CurrentFileName, frame_, info_)) Restart();
 }
 
 TChange TWorkPicture::Record(const TRect& before, TFrameAfter after, int oldW, int oldH) {
@@ -147,7 +152,7 @@ TChange TWorkPicture::SaveAs(const std::string& fileName) {
   TChange c{.FileName = true, .History = true};
   c.Frame = frame_ != WholeFrame();
   frame_ = WholeFrame();
-  Restart();
+  RestartFromCurrent();
   return c;
 }
 

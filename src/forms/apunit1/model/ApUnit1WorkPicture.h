@@ -152,6 +152,8 @@ class TWorkPicture {
   TChange Record(const TRect& before, TFrameAfter after, int oldW, int oldH);
   // The history restarted with the picture as it is now.
   void Restart();
+  // The same when the picture is still the current state's.
+  void RestartFromCurrent();
   TChange Restore(const TUndoRing::Slot* s, int oldW, int oldH);
 
   TBitmap bitmap_;

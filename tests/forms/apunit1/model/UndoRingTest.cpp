@@ -430,3 +430,44 @@ TEST(UndoRing, DeleteFilesWakesAFlushWaitingForTheWritesItDrops) {
     ring.Push(bmp, {}, "c", {}, PictureInfo{});  // a write of its own wakes the stuck flusher
   flusher.join();
 }
+
+// A restart from the current state keeps its file and writes nothing; a state whose write failed
+// is no such start, and nor is an empty ring.
+TEST(UndoRing, KeepingOnlyTheCurrentStateWritesNothingAndUndoesToIt) {
+  Ring r;
+  EXPECT_FALSE(r.ring.KeepOnlyCurrent("none", {}, PictureInfo{}));
+  for (int n = 1; n <= 3; ++n) r.Push(n);
+  r.ring.Undo(r.bmp);  // state 2 is current
+  r.ring.Flush();
+  Gate gate(r.ring);
+  PictureInfo info;
+  std::snprintf(info.ShotDate, sizeof info.ShotDate, "2026:12:13 10:00:00");
+  ASSERT_TRUE(r.ring.KeepOnlyCurrent("renamed.jpg", {1, 1, 2, 2}, info));
+  EXPECT_EQ(r.ring.Pos(), 1);
+  EXPECT_EQ(r.ring.Top(), 1);
+  EXPECT_FALSE(r.ring.CanUndo());
+  EXPECT_FALSE(r.ring.CanRedo());
+  gate.Open();
+  r.Push(7);
+  r.ring.Flush();
+  EXPECT_EQ(gate.Slots().size(), 1u) << "only the new state is written";
+  const TUndoRing::Slot* s = r.ring.Undo(r.bmp);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(NumberOf(r.bmp), 2);
+  EXPECT_EQ(s->FileName, "renamed.jpg");
+  EXPECT_STREQ(s->Info.ShotDate, info.ShotDate);
+  EXPECT_FALSE(r.ring.CanUndo());
+  // 51 more states push the kept one out like any other.
+  for (int n = 10; n < 61; ++n) r.Push(n);
+  int undos = 0;
+  while (r.ring.Undo(r.bmp)) ++undos;
+  EXPECT_EQ(undos, 50);
+  EXPECT_EQ(NumberOf(r.bmp), 10);
+
+  Ring failed;
+  ASSERT_TRUE(files::CreateDir(failed.ring.UndoFileName(1)));
+  failed.Push(1);
+  failed.ring.Flush();
+  EXPECT_FALSE(failed.ring.KeepOnlyCurrent("a", {}, PictureInfo{}));
+  EXPECT_EQ(failed.ring.Pos(), 1);
+}

@@ -2,6 +2,7 @@
 // whole-picture commands and cuts, the frame after each kind of command, saving, the memory.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "forms/apunit1/model/ApUnit1WorkPicture.h"
@@ -97,6 +98,33 @@ TEST_F(WorkPicture, EachWayOfTakingAPictureSetsTheNamesItsCommandSets) {
       EXPECT_EQ(w.Frame(), (TRect{0, 0, 12, 8})) << "the new picture is recorded framed whole";
     }
   }
+}
+
+// The picture shown before a list click is the current state's file already: only the new
+// picture is copied and written, and undo brings back the one shown, edits included.
+TEST_F(WorkPicture, AListClickWritesOnlyTheNewPicture) {
+  Open(30, 20);
+  work.ApplyEffect(GreyScale, true, false);
+  TBitmap shown;
+  shown.Assign(work.Bitmap());
+  work.History().Flush();
+  std::atomic<int> writes{0};
+  work.History().BeforeWrite = [&](int) { ++writes; };
+  work.Take(Picture(12, 8), "/pictures/b.jpg", TTakeWay::ListClicked);
+  work.History().Flush();
+  EXPECT_EQ(writes.load(), 1);
+  ASSERT_TRUE(work.CanUndo());
+  work.Undo();
+  EXPECT_TRUE(SamePixels(work.Bitmap(), shown));
+  EXPECT_EQ(work.Names().CurrentFileName, "/pictures/a.bmp");
+  EXPECT_FALSE(work.CanUndo()) << "the states before the click are gone";
+  // A picture opened otherwise starts the history with itself, written anew.
+  work.Take(Picture(16, 9), "/pictures/c.jpg", TTakeWay::Opened);
+  work.History().Flush();
+  EXPECT_EQ(writes.load(), 2);
+  work.Take(Picture(5, 5), "/pictures/d.jpg", TTakeWay::ListClicked);
+  work.Undo();
+  EXPECT_EQ(work.Bitmap().Width(), 16);
 }
 
 TEST_F(WorkPicture, TheFrameAfterEachKindOfCommand) {
