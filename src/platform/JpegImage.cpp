@@ -243,6 +243,10 @@ bool QuickLookScan(const jpeg_decompress_struct& info, TJpegScan& scan) {
   for (int i = 0; i < info.num_components; ++i) {
     const jpeg_component_info* c = info.cur_comp_info[i];
     if (c != &info.comp_info[i]) return false;  // the scan's order is the frame's
+    // Table numbers as the header gave them: libjpeg checks them only when it starts decoding.
+    if (c->quant_tbl_no < 0 || c->quant_tbl_no >= NUM_QUANT_TBLS || c->dc_tbl_no < 0 || c->dc_tbl_no >= NUM_HUFF_TBLS ||
+        c->ac_tbl_no < 0 || c->ac_tbl_no >= NUM_HUFF_TBLS)
+      return false;
     const JQUANT_TBL* q = info.quant_tbl_ptrs[c->quant_tbl_no];
     const JHUFF_TBL* dc = info.dc_huff_tbl_ptrs[c->dc_tbl_no];
     const JHUFF_TBL* ac = info.ac_huff_tbl_ptrs[c->ac_tbl_no];
