@@ -223,7 +223,8 @@ void BM_PageDownToReadAhead(benchmark::State& state) {
     form->FileList1KeyDown(Qt::Key_PageDown, Qt::NoModifier);  // the view repaints at once
     state.PauseTiming();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (form->ShownPixels().Width() != kW) state.SkipWithError("decoded anew");
+    // The look drawn with the read-ahead for the view, not a first look decoded anew.
+    if (form->ShownPixels().Width() != form->View().ViewRect.Width()) state.SkipWithError("decoded anew");
     form->Work();  // the history step, after the paint
     state.ResumeTiming();
   }

@@ -45,10 +45,10 @@ bool TForm1::OpenPicture(const std::string& name, TTakeWay way) {
         this, [this, serial] { PictureDecoded(serial); }, Qt::QueuedConnection);
   };
   std::unique_ptr<TPictureLoad> load;
-  std::optional<TLoadedPicture> ahead = d->ReadAhead.Take(name);
+  std::optional<TAheadPicture> ahead = d->ReadAhead.Take(name);
   if (ahead) {
     // Painted first, taken into the history right after.
-    load = std::make_unique<TPictureLoad>(name, std::move(*ahead));
+    load = std::make_unique<TPictureLoad>(name, std::move(ahead->Picture), std::move(ahead->Look));
     decoded();
   } else {
     d->ReadAhead.Drop();  // its memory goes before the new picture's comes
@@ -119,8 +119,8 @@ void TForm1::StartReadAhead() {
   if (next < 0 || std::size_t(next) >= d->Entries.size() || d->Entries[std::size_t(next)].rfind('@', 0) != 0) return;
   // After the history's copies of the pictures are written, which frees them: the picture read
   // ahead never adds to them.
-  d->ReadAhead.Start(d->Entries[std::size_t(next)].substr(1),
-                     [&history = d->WorkPicture.History()] { history.Flush(); });
+  d->ReadAhead.Start(d->Entries[std::size_t(next)].substr(1), [&history = d->WorkPicture.History()] { history.Flush(); },
+                     {d->PaintBox1->width(), d->PaintBox1->height(), devicePixelRatioF()});
 }
 
 std::optional<TLoadedPicture> TForm1::ReadPicture(const std::string& name) {

@@ -19,6 +19,7 @@
 #include "forms/apunit1/model/ApUnit1ViewMath.h"
 #include "imgtools/Imgtools.h"
 #include "pictureio/Pictureio.h"
+#include "platform/Canvas.h"
 #include "platform/JpegImage.h"
 #include "support/PictureHelpers.h"
 #include "support/Pixels.h"
@@ -210,9 +211,16 @@ TEST_F(FirstLook, PageDownToTheReadAheadPhotoShowsItWithoutADecode) {
   EXPECT_EQ(form->ReadAheadName(), b);
   Hold();  // a decode now would leave a reduced first look showing
   form->FileList1KeyDown(Qt::Key_PageDown, {});
-  // Painted whole at once; taken into the history right after.
-  EXPECT_TRUE(SamePixels(form->ShownPixels(), Loaded(b)));
+  // Painted at once from its place in the view, drawn with the read-ahead as the view draws the
+  // whole picture; the whole picture taken into the history right after.
+  const TRect v = form->View().ViewRect;
+  TBitmap place;
+  place.SetPixelFormat(pf32bit);
+  place.SetSize(v.Width(), v.Height());
+  place.Canvas().StretchDraw({0, 0, v.Width(), v.Height()}, Loaded(b));
+  EXPECT_TRUE(SamePixels(form->ShownPixels(), place));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Decoding(); }, 1000));
+  EXPECT_TRUE(SamePixels(form->Work().Bitmap(), Loaded(b)));
   EXPECT_EQ(form->Work().Names().CurrentFileName, b);
   EXPECT_EQ(form->Work().History().Top(), 2);  // a, then b
   Release();

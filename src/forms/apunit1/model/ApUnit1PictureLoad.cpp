@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <utility>
 
+#include "forms/apunit1/model/ApUnit1ViewMath.h"
 #include "pictureio/Pictureio.h"
+#include "platform/Canvas.h"
 #include "platform/Files.h"
 #include "platform/PictureFault.h"
 
@@ -25,6 +28,19 @@ std::string HoldFile() {
 
 void WaitWhileHeld(const std::string& hold) {
   while (!hold.empty() && files::FileExists(hold)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// The picture's place in the view drawn from it, as the view draws it (at device pixels), when
+// that place is smaller than the picture.
+void DrawViewLook(TAheadPicture& p, const TViewBox& view) {
+  const TBitmap& full = p.Picture.Bitmap;
+  if (view.Width <= 0 || view.Height <= 0) return;
+  const TRect v = FitViewRect(full.Width(), full.Height(), view.Width, view.Height);
+  const int w = int(std::ceil(v.Width() * view.PixelRatio)), h = int(std::ceil(v.Height() * view.PixelRatio));
+  if (w <= 0 || h <= 0 || w >= full.Width() || h >= full.Height()) return;
+  p.Look.SetPixelFormat(pf32bit);
+  p.Look.SetSize(w, h);
+  p.Look.Canvas().StretchDraw({0, 0, w, h}, full);
 }
 
 // Decodes behind the window give way to it when the processors are busy.
@@ -84,8 +100,9 @@ void TPictureLoad::Begin() {
   });
 }
 
-TPictureLoad::TPictureLoad(const std::string& fileName, TLoadedPicture picture)
+TPictureLoad::TPictureLoad(const std::string& fileName, TLoadedPicture picture, TBitmap look)
     : name_(fileName),
+      look_(std::move(look)),
       info_(picture.Info),
       width_(picture.Bitmap.Width()),
       height_(picture.Bitmap.Height()),
@@ -107,7 +124,8 @@ struct TReadAhead::Job {
   std::string Name;
   std::atomic<bool> Dropped{false};
   std::atomic<bool> Done{false};
-  std::optional<TLoadedPicture> Picture;
+  TViewBox View;
+  std::optional<TAheadPicture> Picture;
   std::optional<TFileIdentity> Identity;  // the file the decode read
 };
 
@@ -117,11 +135,12 @@ TReadAhead::~TReadAhead() {
   for (auto& [job, thread] : threads_) thread.join();
 }
 
-void TReadAhead::Start(const std::string& fileName, std::function<void()> before) {
+void TReadAhead::Start(const std::string& fileName, std::function<void()> before, TViewBox view) {
   Drop();
   if (fileName.empty() || files::BeingWritten(fileName)) return;
   job_ = std::make_shared<Job>();
   job_->Name = fileName;
+  job_->View = view;
   threads_.emplace_back(job_, std::thread([job = job_, busy = oneAtATime_, before = std::move(before)] {
                           BehindTheWindow();
                           const std::lock_guard lock(*busy);
@@ -130,10 +149,11 @@ void TReadAhead::Start(const std::string& fileName, std::function<void()> before
                           if (!job->Dropped.load()) {
                             try {
                               TPictureFile file(job->Name);
-                              TLoadedPicture p;
-                              DecodePicture(p.Bitmap, p.Info, file);
-                              if (file.Ok() && !p.Bitmap.Empty()) {
+                              TAheadPicture p;
+                              DecodePicture(p.Picture.Bitmap, p.Picture.Info, file);
+                              if (file.Ok() && !p.Picture.Bitmap.Empty()) {
                                 job->Identity = TFileIdentity::Of(file.Stat());
+                                DrawViewLook(p, job->View);
                                 job->Picture = std::move(p);
                               }
                             } catch (...) {
@@ -158,7 +178,7 @@ const std::string& TReadAhead::FileName() const {
 
 bool TReadAhead::Ready() const { return job_ && job_->Done.load(); }
 
-std::optional<TLoadedPicture> TReadAhead::Take(const std::string& fileName) {
+std::optional<TAheadPicture> TReadAhead::Take(const std::string& fileName) {
   if (!job_ || job_->Name != fileName) return std::nullopt;
   const std::shared_ptr<Job> job = std::exchange(job_, nullptr);
   for (auto it = threads_.begin(); it != threads_.end(); ++it)

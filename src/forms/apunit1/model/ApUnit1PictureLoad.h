@@ -38,8 +38,9 @@ class TPictureLoad {
   // Throws TPictureReadError as LoadPicture does. When the look is reduced, Begin decodes the full
   // picture on a thread of its own and fullIn is called on that thread when it has ended.
   TPictureLoad(const std::string& fileName, int viewW, int viewH, std::function<void()> fullIn = {});
-  // A picture decoded already (read ahead): its own first look, full at once.
-  TPictureLoad(const std::string& fileName, TLoadedPicture picture);
+  // A picture decoded already (read ahead): full at once, its first look the one made for the
+  // view, if any.
+  TPictureLoad(const std::string& fileName, TLoadedPicture picture, TBitmap look = {});
   ~TPictureLoad();  // waits for the decode's thread
   TPictureLoad(const TPictureLoad&) = delete;
   TPictureLoad& operator=(const TPictureLoad&) = delete;
@@ -50,7 +51,7 @@ class TPictureLoad {
   int Width() const { return width_; }                                      // the full picture's size
   int Height() const { return height_; }
   const PictureInfo& Info() const { return info_; }
-  bool Reduced() const { return reduction_ > 1; }
+  bool Reduced() const { return !look_.Empty(); }
   // Starts the full decode (once the first look is painted, so the two do not share the processor).
   void Begin();
   // The full decode has ended: Settle returns without waiting.
@@ -72,6 +73,19 @@ class TPictureLoad {
   std::thread worker_;
 };
 
+// The view a picture is shown in: its box in logical pixels, and device pixels to one of those.
+struct TViewBox {
+  int Width = 0, Height = 0;
+  double PixelRatio = 1;
+};
+
+// A picture read ahead, and when it is larger than its place in the view, that place's pixels
+// drawn from it (what the view shows of it), so that showing it needs no pass over the picture.
+struct TAheadPicture {
+  TLoadedPicture Picture;
+  TBitmap Look;
+};
+
 // At most one picture read ahead, decoded at full size on a thread of its own.
 class TReadAhead {
  public:
@@ -82,8 +96,9 @@ class TReadAhead {
 
   // Drops the picture read ahead and starts decoding fileName; nothing for a file this program is
   // writing (files::BeingWritten). Decodes run one after another, never two at once; each first
-  // runs before on its thread (e.g. to wait until other copies of pictures are gone).
-  void Start(const std::string& fileName, std::function<void()> before = {});
+  // runs before on its thread (e.g. to wait until other copies of pictures are gone). With a
+  // view, its look for that view is drawn too.
+  void Start(const std::string& fileName, std::function<void()> before = {}, TViewBox view = {});
   // Forgets the picture read ahead (a decode under way ends on its own and is thrown away).
   void Drop();
   // The file being read ahead, or read; empty when none.
@@ -92,7 +107,7 @@ class TReadAhead {
   // fileName's picture when it is the one read ahead (waiting for its decode to end), decoded
   // without failure and its file is still the one decoded and not being written; the read-ahead
   // is then empty. nullopt otherwise: the file is to be decoded anew.
-  std::optional<TLoadedPicture> Take(const std::string& fileName);
+  std::optional<TAheadPicture> Take(const std::string& fileName);
 
  private:
   struct Job;

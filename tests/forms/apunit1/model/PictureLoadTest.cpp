@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "forms/apunit1/model/ApUnit1PictureLoad.h"
+#include "platform/Canvas.h"
 #include "pictureio/Pictureio.h"
 #include "platform/Files.h"
 #include "platform/JpegImage.h"
@@ -149,11 +150,50 @@ TEST(ReadAhead, HandsOverThePictureItDecodedOnceAndOnlyForItsName) {
   ahead.Start(a, [&] { beforeOnItsThread = std::this_thread::get_id() != here; });
   WaitUntil([&] { return ahead.Ready(); });
   EXPECT_TRUE(beforeOnItsThread.load());
-  std::optional<TLoadedPicture> p = ahead.Take(a);
+  std::optional<TAheadPicture> p = ahead.Take(a);
   ASSERT_TRUE(p);
-  EXPECT_TRUE(SamePixels(p->Bitmap, Loaded(a)));
+  EXPECT_TRUE(SamePixels(p->Picture.Bitmap, Loaded(a)));
+  EXPECT_TRUE(p->Look.Empty()) << "no view, no look";
   EXPECT_EQ(ahead.FileName(), "");
   EXPECT_FALSE(ahead.Take(a));  // once
+}
+
+// For a view, the picture's place in it is drawn from it as the view draws it: showing the
+// picture then needs no pass over it. A picture no larger than its place gets no look.
+TEST(ReadAhead, DrawsThePicturesPlaceInTheViewAtDevicePixels) {
+  TempDir dir;
+  const std::string a = WriteJpeg(dir.File("a.jpg"), 401, 203);
+  struct Case {
+    TViewBox view;
+    int lookW, lookH;
+  } const cases[] = {
+      {{213, 213, 1}, 201, 102},    // inside the box's margins
+      {{213, 213, 1.5}, 302, 153},  // at one and a half the pixels
+      {{213, 213, 2}, 0, 0},        // wider than the picture: none
+      {{900, 600, 1}, 0, 0},        // the picture at its own size
+  };
+  const TBitmap full = Loaded(a);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.view.Width) + " x " + std::to_string(c.view.Height) + " at " + std::to_string(c.view.PixelRatio));
+    TReadAhead ahead;
+    ahead.Start(a, {}, c.view);
+    std::optional<TAheadPicture> p = ahead.Take(a);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Look.Width(), c.lookW);
+    EXPECT_EQ(p->Look.Height(), c.lookH);
+    if (c.lookW == 0) continue;
+    TBitmap want;
+    want.SetPixelFormat(pf32bit);
+    want.SetSize(c.lookW, c.lookH);
+    want.Canvas().StretchDraw({0, 0, c.lookW, c.lookH}, full);
+    EXPECT_TRUE(SamePixels(p->Look, want));
+    TPictureLoad load(a, std::move(p->Picture), std::move(p->Look));
+    EXPECT_TRUE(load.Reduced());
+    EXPECT_TRUE(load.Full());
+    EXPECT_EQ(load.Look().Width(), c.lookW);
+    EXPECT_EQ(load.Width(), 401);
+    EXPECT_TRUE(SamePixels(load.Settle().Bitmap, full));
+  }
 }
 
 TEST(ReadAhead, TakeWaitsForADecodeUnderWay) {
@@ -161,9 +201,9 @@ TEST(ReadAhead, TakeWaitsForADecodeUnderWay) {
   const std::string a = WriteJpeg(dir.File("a.jpg"), 1600, 1200);
   TReadAhead ahead;
   ahead.Start(a);
-  std::optional<TLoadedPicture> p = ahead.Take(a);
+  std::optional<TAheadPicture> p = ahead.Take(a);
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->Bitmap.Width(), 1600);
+  EXPECT_EQ(p->Picture.Bitmap.Width(), 1600);
 }
 
 TEST(ReadAhead, AFileChangedGoneOrUnreadableAfterItsDecodeIsNotHandedOver) {
