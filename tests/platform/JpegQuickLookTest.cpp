@@ -64,6 +64,7 @@ std::vector<Case> Pictures(const TempDir& dir) {
       {"Grey", TestData("jpeg/history/testimggray.jpg")},
       {"Cropped", TestData("jpeg/history/testimgcrop.jpg")},
       {"CameraPhoto", TestData("exif/gps/DSCN0010.jpg")},
+      {"RestartIntervals", TestData("exif/xmp/BlueSquare.jpg")},
       {"Sampled420", Encoded(dir, grainy, "s420", "-sample 2x2 -quality 92")},
       {"Sampled422", Encoded(dir, grainy, "s422", "-sample 2x1 -quality 92")},
       {"Sampled444", Encoded(dir, grainy, "s444", "-sample 1x1 -quality 92")},
