@@ -5,6 +5,7 @@
 #pragma once
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QSize>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -235,6 +236,9 @@ class TForm1 : public QMainWindow {
   void PictureDecoded(uint64_t serial);
   // The list's picture after the one shown (before it after a Page Up) read ahead.
   void StartReadAhead();
+  // The size in device pixels a first look is decoded for: the view's, or before the window is
+  // shown the screen's.
+  QSize FirstLookBound() const;
   // The picture being decoded at its full size, or the working picture.
   int ShownWidth() const;
   int ShownHeight() const;

@@ -50,12 +50,13 @@ bool TForm1::OpenPicture(const std::string& name, TTakeWay way) {
     // Painted first, taken into the history right after.
     load = std::make_unique<TPictureLoad>(name, std::move(ahead->Picture), std::move(ahead->Look));
     decoded();
+  } else if (d->Preload.valid() && d->PreloadName == name) {
+    load = d->Preload.get();  // a failure is thrown here, as a decode now would throw it
+    load->SetFullIn(decoded);
   } else {
     d->ReadAhead.Drop();  // its memory goes before the new picture's comes
-    // Before the window is shown its view has no size yet: the screen bounds it.
-    const QSize view = isVisible() ? d->PaintBox1->size() : screen()->availableGeometry().size();
-    const qreal dpr = devicePixelRatioF();
-    load = std::make_unique<TPictureLoad>(name, int(view.width() * dpr), int(view.height() * dpr), decoded);
+    const QSize view = FirstLookBound();
+    load = std::make_unique<TPictureLoad>(name, view.width(), view.height(), decoded);
   }
   if (load->Empty()) {
     TheUi().MessageBox(mtError, mbOK, NoPictureText(name));
@@ -77,6 +78,13 @@ bool TForm1::OpenPicture(const std::string& name, TTakeWay way) {
       if (d->Loading && d->LoadingSerial == serial) d->Loading->Begin();
     });
   return true;
+}
+
+QSize TForm1::FirstLookBound() const {
+  // Before the window is shown its view has no size yet: the screen bounds it.
+  const QSize view = isVisible() ? d->PaintBox1->size() : screen()->availableGeometry().size();
+  const qreal dpr = devicePixelRatioF();
+  return {int(view.width() * dpr), int(view.height() * dpr)};
 }
 
 void TForm1::PictureDecoded(uint64_t serial) {

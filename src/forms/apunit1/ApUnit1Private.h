@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ struct TForm1::Private {
   TWorkPicture WorkPicture;
   // The picture shown from its first look while its full decode runs, and how it is taken then.
   std::unique_ptr<TPictureLoad> Loading;
+  // The start picture's first look, decoded while the window is made.
+  std::string PreloadName;
+  std::future<std::unique_ptr<TPictureLoad>> Preload;
   TTakeWay LoadingWay = TTakeWay::Opened;
   TRect LoadingFrame{};        // the frame over it, in its full size's pixels
   uint64_t LoadingSerial = 0;  // tells a finished decode's call whether its load is still the one shown

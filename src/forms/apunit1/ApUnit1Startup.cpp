@@ -69,6 +69,15 @@ void TForm1::FormCreate() {
     return;
   }
 
+  // The picture named first is decoded while the window is made (the name is taken below unless
+  // Ctrl is held; otherwise its decode is thrown away).
+  if (!d->Startup.Args.empty() && files::FileExists(d->Startup.Args[0])) {
+    const QSize view = FirstLookBound();
+    d->PreloadName = d->Startup.Args[0];
+    d->Preload = std::async(std::launch::async, [name = d->PreloadName, view] {
+      return std::make_unique<TPictureLoad>(name, view.width(), view.height());
+    });
+  }
   // A folder of its own under the user's data home, made for a new account.
   d->ExeBaseName = ExeBaseNameOf(d->Startup.ProgramFile);
   // Timing the start as a whole process needs an end right after the picture is painted.
@@ -124,6 +133,7 @@ void TForm1::FormCreate() {
   }
   // With Ctrl held the start picture keeps the name the settings gave.
   if (name.empty()) TakePicture(std::move(start), "", TTakeWay::Started);
+  d->Preload = {};  // not taken: waited for and thrown away
   BtnSrcCutSizeClick(nullptr);
   BtnDstCutSizeClick(nullptr);
   // The clipboard preview is redrawn whenever the program becomes the active application.

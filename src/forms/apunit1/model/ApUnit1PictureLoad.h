@@ -52,6 +52,8 @@ class TPictureLoad {
   int Height() const { return height_; }
   const PictureInfo& Info() const { return info_; }
   bool Reduced() const { return !look_.Empty(); }
+  // What fullIn is to be from now on; before Begin (a first look made on another thread).
+  void SetFullIn(std::function<void()> fullIn) { fullIn_ = std::move(fullIn); }
   // Starts the full decode (once the first look is painted, so the two do not share the processor).
   void Begin();
   // The full decode has ended: Settle returns without waiting.
