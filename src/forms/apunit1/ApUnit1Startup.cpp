@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <system_error>
+
 #include "designassist/Designassist.h"
 #include "forms/apunit1/ApUnit1.h"
 #include "forms/apunit1/ApUnit1Private.h"
@@ -73,10 +75,14 @@ void TForm1::FormCreate() {
   // Ctrl is held; otherwise its decode is thrown away).
   if (!d->Startup.Args.empty() && files::FileExists(d->Startup.Args[0])) {
     const QSize view = FirstLookBound();
-    d->PreloadName = d->Startup.Args[0];
-    d->Preload = std::async(std::launch::async, [name = d->PreloadName, view] {
-      return std::make_unique<TPictureLoad>(name, view.width(), view.height());
-    });
+    try {
+      d->Preload = std::async(std::launch::async, [name = d->Startup.Args[0], view] {
+        return std::make_unique<TPictureLoad>(name, view.width(), view.height());
+      });
+      d->PreloadName = d->Startup.Args[0];
+    } catch (const std::system_error&) {
+      // No thread to be had: decoded when it is opened.
+    }
   }
   // A folder of its own under the user's data home, made for a new account.
   d->ExeBaseName = ExeBaseNameOf(d->Startup.ProgramFile);
