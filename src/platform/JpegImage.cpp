@@ -265,6 +265,18 @@ bool QuickLookScan(const jpeg_decompress_struct& info, TJpegScan& scan) {
   return true;
 }
 
+// The quick look of a picture whose header info has read, on parts threads (0: as suits the file).
+bool QuickLook(const jpeg_decompress_struct& info, int reduce, int parts, TBitmap& bmp) {
+  TJpegScan scan;
+  if (!QuickLookScan(info, scan)) return false;
+  if (parts <= 0) {
+    // A thread for every 256 KiB of coded data, as many as there are processors.
+    const int cores = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    parts = int(std::clamp<std::size_t>(scan.Size / (256 * 1024), 1, std::size_t(cores)));
+  }
+  return DecodeQuickLook(scan, reduce, parts, bmp);
+}
+
 }  // namespace
 
 void TJPEGImage::LoadFromFile(const std::string& fileName) {
@@ -295,7 +307,7 @@ void TJPEGImage::AssignTo(TBitmap& bmp, TPixelFormat format, int reduce) const {
   if (int64_t(info.image_width) * info.image_height > TBitmap::kMaxPixels)
     throw std::runtime_error(PictureFaultText(
         TPictureFault::TooBig, "JPEG", std::to_string(info.image_width) + " × " + std::to_string(info.image_height)));
-  if (format == pf32bit && (reduce == 4 || reduce == 8) && QuickLookTo(bmp, reduce, 0)) return;
+  if (format == pf32bit && (reduce == 4 || reduce == 8) && QuickLook(info, reduce, 0, bmp)) return;
   J_COLOR_SPACE out = format == pf32bit ? JCS_EXT_BGRX : JCS_EXT_BGR;
   void (*convert)(const uint8_t*, uint8_t*, int, bool, int) = nullptr;
   int scratchBytes = 0;
@@ -334,14 +346,7 @@ bool TJPEGImage::QuickLookTo(TBitmap& bmp, int reduce, int parts) const {
   Decompressor d;
   if (!d.ReadHeader(data_.data(), data_.size())) return false;
   if (int64_t(d.Info().image_width) * d.Info().image_height > TBitmap::kMaxPixels) return false;
-  TJpegScan scan;
-  if (!QuickLookScan(d.Info(), scan)) return false;
-  if (parts <= 0) {
-    // A thread for every 256 KiB of coded data, as many as there are processors.
-    const int cores = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    parts = int(std::clamp<std::size_t>(scan.Size / (256 * 1024), 1, std::size_t(cores)));
-  }
-  return DecodeQuickLook(scan, reduce, parts, bmp);
+  return QuickLook(d.Info(), reduce, parts, bmp);
 }
 
 void TJPEGImage::Assign(const TBitmap& bmp) {

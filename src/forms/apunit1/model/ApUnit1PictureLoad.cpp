@@ -70,8 +70,7 @@ TPictureLoad::TPictureLoad(const std::string& fileName, int viewW, int viewH, st
   DecodePicture(look_, info_, *file, nullptr, &reduce);
   width_ = reduce.FullWidth;
   height_ = reduce.FullHeight;
-  reduction_ = reduce.Reduction;
-  if (look_.Empty() || reduction_ == 1) {
+  if (look_.Empty() || reduce.Reduction == 1) {
     full_.Bitmap.Swap(look_);
     full_.Info = info_;
     done_->store(true);

@@ -66,7 +66,7 @@ class TPictureLoad {
   std::string name_;
   TBitmap look_;
   PictureInfo info_;
-  int width_ = 0, height_ = 0, reduction_ = 1;
+  int width_ = 0, height_ = 0;
   TLoadedPicture full_;
   std::exception_ptr failure_;
   std::shared_ptr<TPictureFile> file_;  // until Begin
